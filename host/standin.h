@@ -1,0 +1,118 @@
+// The stand-in host: the host's libraries ele_fact.dll and QVN_Common.dll, placed in a
+// Windows-form installation, and the catalogue of attached element records. It loads a
+// model library as the host does and records everything the library does to it.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "qvn/host.h"
+#include "qvn/record.h"
+#include "win32/host_control.h"
+
+namespace standin {
+
+inline constexpr const char* kInstallFolder = "C:\\QVN";
+inline constexpr const char* kBinFolder = "C:\\QVN\\bin";
+inline constexpr const char* kExePath = "C:\\QVN\\bin\\qvn.exe";
+inline constexpr const char* kModelsFolder = "C:\\QVN\\models";
+
+// How ele_fact.dll offers one of its record functions.
+enum class Offer { Plain, Decorated, Missing };
+
+struct AssertReport {
+    std::string text;
+    std::string file;
+    int line;
+    bool hasKind;
+    std::string kind;
+    std::wstring libraryPath;
+};
+
+struct UserMessage {
+    std::wstring text;
+    bool hasCaption;
+    std::wstring caption;
+    unsigned flags;
+};
+
+struct CatalogueEvent {
+    bool attached;
+    std::wstring name;
+};
+
+class Host {
+public:
+    Host();
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // The one host of the process, which the exported host functions serve.
+    static Host& Current();
+
+    // Installation: which libraries exist where and what they export.
+    void OfferRecordFunction(const std::string& plainName, Offer how);
+    void RemoveEleFact();
+    void PlaceCommonLibrary(const std::string& folder);  // default: the bin folder
+    void RemoveCommonExport(const std::string& name);
+    void SetQvnDir(const char* folder);                  // null unsets "qvndir"
+
+    // Loading a model library found at a real path; it appears at kModelsFolder.
+    HMODULE Load(const std::string& realPath);
+    void Unload(HMODULE module);
+
+    // Catalogue.
+    const std::vector<IKElementRecord*>& Catalogue() const { return m_Catalogue; }
+    IKElementRecord* Find(const std::wstring& name) const;
+    const std::vector<CatalogueEvent>& CatalogueEvents() const { return m_Events; }
+    std::map<std::string, int> CallCounts() const { return m_Calls; }
+
+    // The common object and the user-input-output object.
+    const std::vector<AssertReport>& Asserts() const { return m_Asserts; }
+    const std::vector<std::string>& Messages() const { return m_Messages; }
+    const std::vector<UserMessage>& UserMessages() const { return m_UserMessages; }
+    void ScriptUserAnswers(const std::vector<int>& answers) { m_UserAnswers = answers; }
+    int GetterCalls(const std::string& getter) const;
+    void SetGetterAnswersNull(const std::string& getter, bool null);
+    void ClearRecords();
+
+    // What the host functions do; public for the exported entry points.
+    void Attach(IKElementRecord* record);
+    void Remove(IKElementRecord* record);
+    void Get(const wchar_t* name, IKElementRecord** out);
+    void Count(const std::string& function) { ++m_Calls[function]; }
+    void* Getter(const std::string& name);
+    HRESULT ReportAssert(const char* text, const char* file, int line, const char* kind, const wchar_t* path);
+    HRESULT ReportMessage(const char* text);
+    HRESULT ShowMessage(const wchar_t* text, const wchar_t* caption, uint32_t flags, int32_t* answer);
+
+private:
+    void DefineEleFact();
+    void DefineCommon();
+
+    std::map<std::string, Offer> m_Offers;
+    bool m_HasEleFact = true;
+    std::string m_CommonFolder;
+    std::vector<std::string> m_CommonMissing;
+    std::vector<IKElementRecord*> m_Catalogue;
+    std::vector<CatalogueEvent> m_Events;
+    std::map<std::string, int> m_Calls;
+    std::vector<AssertReport> m_Asserts;
+    std::vector<std::string> m_Messages;
+    std::vector<UserMessage> m_UserMessages;
+    std::vector<int> m_UserAnswers;
+    std::map<std::string, int> m_GetterCalls;
+    std::map<std::string, bool> m_GetterNull;
+    std::map<HMODULE, std::string> m_Loaded;
+};
+
+// The record functions of ele_fact.dll, in binding order, with their argument bytes.
+struct RecordFunction {
+    const char* name;
+    int argumentBytes;
+};
+extern const RecordFunction kRecordFunctions[8];
+
+}  // namespace standin

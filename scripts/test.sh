@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds every configuration and runs every test: native, sanitizers, and the i686 product
+# DLL, which is compiled and checked (32-bit programs cannot run here).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+jobs=$(nproc)
+
+for preset in native sanitize; do
+  echo "== $preset build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  echo "== $preset tests"
+  ctest --preset "$preset" -j "$jobs"
+done
+
+echo "== i686 product build"
+cmake --preset i686 >/dev/null
+cmake --build --preset i686 -j "$jobs"
+bash scripts/check-dll.sh build/i686/TovelPDK_Models.dll

@@ -1,0 +1,87 @@
+#include "foundation/hostmodule.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/module.h"
+
+namespace qvn {
+
+bool IsAbsoluteModulePath(const char* moduleName) { return moduleName && std::strchr(moduleName, ':'); }
+
+HMODULE LoadModuleFile(const char* moduleName) { return LoadLibraryA(moduleName); }
+
+CTempCurrentDir::CTempCurrentDir(const char* path)
+{
+    m_Saved[0] = 0;
+    GetCurrentDirectoryW(MAX_PATH, m_Saved);
+    SetCurrentDirectoryA(path);
+}
+
+CTempCurrentDir::~CTempCurrentDir() { SetCurrentDirectoryW(m_Saved); }
+
+const char* MakeNarrowArgFormat(const char* format)
+{
+    static char s_Format[1024];
+    _snprintf(s_Format, 1023, format, "%hs", "%hs");
+    s_Format[1023] = 0;
+    return s_Format;
+}
+
+const char* GetMessageCaption()
+{
+    static char s_Caption[128];
+    char path[260] = {};
+    GetModuleFileNameA(ThisModule(), path, 259);
+    const char* name = std::strrchr(path, '\\');
+    name = name ? name + 1 : path;
+    _snprintf(s_Caption, 127, "QVN - %s", name);
+    s_Caption[127] = 0;
+    return s_Caption;
+}
+
+void ShowLoadErrorBox(const char* format, const char* moduleName, const char* procName)
+{
+    const char* first = procName ? procName : moduleName;
+    char text[1024];
+    _snprintf(text, 1023, MakeNarrowArgFormat(format), first, moduleName);
+    text[1023] = 0;
+    MessageBoxA(GetActiveWindow(), text, GetMessageCaption(), MB_ICONERROR);
+}
+
+void* LoadHostModuleProc(const char* moduleName, const char* procName, bool quiet)
+{
+    HMODULE module = LoadModuleFile(moduleName);
+    if (!module && !IsAbsoluteModulePath(moduleName)) {
+        if (const char* dir = std::getenv("qvndir")) {
+            CTempCurrentDir inInstallation(dir);
+            module = LoadModuleFile(moduleName);
+        }
+    }
+    if (!module) {
+        if (!quiet) ShowLoadErrorBox("Unable to load the required module: %s.", moduleName, nullptr);
+        return nullptr;
+    }
+    if (FARPROC p = GetProcAddress(module, procName)) return reinterpret_cast<void*>(p);
+    if (!quiet) ShowLoadErrorBox("Unable to find %s in %s.\nTry repairing your installation.", moduleName, procName);
+    return nullptr;
+}
+
+void* FetchHostInterface(void*& cache, const char* moduleName, const char* procName, bool quiet)
+{
+    if (!cache) {
+        if (void* getter = LoadHostModuleProc(moduleName, procName, quiet))
+            cache = reinterpret_cast<PFN_HostObjectGetter>(getter)();
+    }
+    return cache;
+}
+
+HMODULE ThisModule()
+{
+    HMODULE module = nullptr;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCSTR>(&ThisModule), &module);
+    return module;
+}
+
+}  // namespace qvn

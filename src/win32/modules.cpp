@@ -1,0 +1,317 @@
+// Modules at Windows-form paths: in-process ones that the host defines, and real shared
+// objects loaded with the dynamic loader. Bare names are searched as Windows searches them:
+// modules already loaded, the executable's folder, then the current directory.
+#include "win32/state.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <dlfcn.h>
+
+namespace qvnw {
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+std::string UpperPath(const std::string& path)
+{
+    std::string r = path;
+    for (char& c : r) {
+        if (c == '/') c = '\\';
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return r;
+}
+
+std::string Narrow(const std::wstring& text)
+{
+    std::string r;
+    for (wchar_t c : text) r += static_cast<char>(c);
+    return r;
+}
+
+std::wstring Widen(const std::string& text)
+{
+    std::wstring r;
+    for (char c : text) r += static_cast<wchar_t>(static_cast<unsigned char>(c));
+    return r;
+}
+
+namespace {
+
+std::string BaseName(const std::string& path)
+{
+    auto pos = path.find_last_of("\\/");
+    return pos == std::string::npos ? path : path.substr(pos + 1);
+}
+
+std::string Folder(const std::string& path)
+{
+    auto pos = path.find_last_of("\\/");
+    return pos == std::string::npos ? std::string() : path.substr(0, pos);
+}
+
+std::string Join(const std::string& folder, const std::string& name)
+{
+    if (folder.empty()) return name;
+    if (folder.back() == '\\' || folder.back() == '/') return folder + name;
+    return folder + "\\" + name;
+}
+
+Module* Find(const std::string& path)
+{
+    auto& s = state();
+    auto it = s.modules.find(UpperPath(path));
+    return it == s.modules.end() ? nullptr : it->second.get();
+}
+
+Module* FindLoadedByBase(const std::string& name)
+{
+    for (auto& [key, m] : state().modules)
+        if (m->refs > 0 && UpperPath(BaseName(m->path)) == UpperPath(name)) return m.get();
+    return nullptr;
+}
+
+Module* Resolve(const std::string& name)
+{
+    auto& s = state();
+    bool bare = name.find_first_of("\\/:") == std::string::npos;
+    if (!bare) {
+        bool absolute = name.find(':') != std::string::npos || name.rfind("\\\\", 0) == 0;
+        return Find(absolute ? name : Join(s.currentDir, name));
+    }
+    if (Module* m = FindLoadedByBase(name)) return m;
+    if (Module* m = Find(Join(Folder(s.image.path), name))) return m;
+    return Find(Join(s.currentDir, name));
+}
+
+bool Open(Module& m)
+{
+    if (m.refs > 0) {
+        ++m.refs;
+        return true;
+    }
+    ++m.refs;  // visible as loaded while its static initialisers run
+    if (!m.realFile.empty()) {
+        m.dl = dlopen(m.realFile.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!m.dl) {
+            m.refs = 0;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void SetProcessImage(const std::string& winPath)
+{
+    std::lock_guard g(state().lock);
+    state().image.path = winPath;
+}
+
+void DefineModule(const std::string& winPath, const Exports& exports)
+{
+    std::lock_guard g(state().lock);
+    auto& slot = state().modules[UpperPath(winPath)];
+    if (!slot) slot = std::make_unique<Module>();
+    slot->path = winPath;
+    slot->exports = exports;
+    slot->realFile.clear();
+}
+
+void DefineModuleFile(const std::string& winPath, const std::string& realPath)
+{
+    std::lock_guard g(state().lock);
+    auto& slot = state().modules[UpperPath(winPath)];
+    if (!slot) slot = std::make_unique<Module>();
+    slot->path = winPath;
+    slot->exports.clear();
+    char buf[PATH_MAX];
+    slot->realFile = realpath(realPath.c_str(), buf) ? std::string(buf) : realPath;
+}
+
+void RemoveModule(const std::string& winPath)
+{
+    std::lock_guard g(state().lock);
+    auto it = state().modules.find(UpperPath(winPath));
+    if (it != state().modules.end() && !it->second->dl) state().modules.erase(it);
+}
+
+void ResetModules()
+{
+    auto& s = state();
+    std::lock_guard g(s.lock);
+    for (auto it = s.modules.begin(); it != s.modules.end();) {
+        if (it->second->dl) {
+            ++it;
+        } else {
+            it = s.modules.erase(it);
+        }
+    }
+    s.currentDir = "C:\\";
+    s.loadAttempts.clear();
+}
+
+std::string CurrentDirectory()
+{
+    std::lock_guard g(state().lock);
+    return state().currentDir;
+}
+
+bool IsLoaded(const std::string& winPath)
+{
+    std::lock_guard g(state().lock);
+    Module* m = Find(winPath);
+    return m && m->refs > 0;
+}
+
+std::vector<std::string> LoadAttempts()
+{
+    std::lock_guard g(state().lock);
+    return state().loadAttempts;
+}
+
+}  // namespace qvnw
+
+using namespace qvnw;
+
+HMODULE LoadLibraryA(LPCSTR name)
+{
+    auto& s = state();
+    std::lock_guard g(s.lock);
+    if (!name) return nullptr;
+    s.loadAttempts.push_back(std::string(name) + " @ " + s.currentDir);
+    Module* m = Resolve(name);
+    if (!m || !Open(*m)) {
+        s.lastError = 126;  // the module was not found
+        return nullptr;
+    }
+    return reinterpret_cast<HMODULE>(m);
+}
+
+BOOL FreeLibrary(HMODULE module)
+{
+    auto& s = state();
+    std::unique_lock g(s.lock);
+    Module* m = reinterpret_cast<Module*>(module);
+    if (!m || m == &s.image || m->refs <= 0) return FALSE;
+    if (--m->refs == 0 && m->dl) {
+        void* dl = m->dl;
+        m->refs = 1;  // still visible to its own destructors
+        dlclose(dl);
+        m->refs = 0;
+        m->dl = nullptr;
+    }
+    return TRUE;
+}
+
+FARPROC GetProcAddress(HMODULE module, LPCSTR name)
+{
+    auto& s = state();
+    std::lock_guard g(s.lock);
+    Module* m = reinterpret_cast<Module*>(module);
+    if (!m || !name) return nullptr;
+    for (auto& [n, fn] : m->exports)
+        if (n == name) return reinterpret_cast<FARPROC>(fn);
+    if (m->dl) return reinterpret_cast<FARPROC>(dlsym(m->dl, name));
+    s.lastError = 127;  // the procedure was not found
+    return nullptr;
+}
+
+HMODULE GetModuleHandleA(LPCSTR name)
+{
+    auto& s = state();
+    std::lock_guard g(s.lock);
+    if (!name) return reinterpret_cast<HMODULE>(&s.image);
+    std::string n = name;
+    Module* m = n.find_first_of("\\/:") == std::string::npos ? FindLoadedByBase(n) : Find(n);
+    if (!m) {
+        std::string base = BaseName(n);
+        if (!s.image.path.empty() && UpperPath(BaseName(s.image.path)) == UpperPath(base))
+            return reinterpret_cast<HMODULE>(&s.image);
+    }
+    return m && m->refs > 0 ? reinterpret_cast<HMODULE>(m) : nullptr;
+}
+
+BOOL GetModuleHandleExA(DWORD flags, LPCSTR nameOrAddress, HMODULE* module)
+{
+    if (!module) return FALSE;
+    if (!(flags & GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS)) {
+        *module = GetModuleHandleA(nameOrAddress);
+        return *module != nullptr;
+    }
+    auto& s = state();
+    std::lock_guard g(s.lock);
+    Dl_info info{};
+    *module = reinterpret_cast<HMODULE>(&s.image);
+    if (dladdr(nameOrAddress, &info) && info.dli_fname) {
+        char buf[PATH_MAX];
+        std::string file = realpath(info.dli_fname, buf) ? std::string(buf) : std::string(info.dli_fname);
+        for (auto& [key, m] : s.modules)
+            if (m->refs > 0 && m->realFile == file) *module = reinterpret_cast<HMODULE>(m.get());
+    }
+    return TRUE;
+}
+
+namespace {
+template <class C>
+DWORD CopyModuleName(HMODULE module, C* buffer, DWORD size)
+{
+    auto& s = state();
+    std::lock_guard g(s.lock);
+    Module* m = module ? reinterpret_cast<Module*>(module) : &s.image;
+    if (!buffer || size == 0) return 0;
+    const std::string& p = m->path;
+    DWORD n = static_cast<DWORD>(p.size());
+    if (n >= size) {
+        // Truncated as Windows does: size - 1 characters and the terminator.
+        for (DWORD i = 0; i + 1 < size; ++i) buffer[i] = static_cast<C>(static_cast<unsigned char>(p[i]));
+        buffer[size - 1] = 0;
+        s.lastError = 122;
+        return size;
+    }
+    for (DWORD i = 0; i < n; ++i) buffer[i] = static_cast<C>(static_cast<unsigned char>(p[i]));
+    buffer[n] = 0;
+    return n;
+}
+}  // namespace
+
+DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size) { return CopyModuleName(module, buffer, size); }
+DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) { return CopyModuleName(module, buffer, size); }
+
+DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer)
+{
+    auto& s = state();
+    std::lock_guard g(s.lock);
+    DWORD n = static_cast<DWORD>(s.currentDir.size());
+    if (!buffer || size <= n) return n + 1;
+    for (DWORD i = 0; i < n; ++i) buffer[i] = static_cast<wchar_t>(static_cast<unsigned char>(s.currentDir[i]));
+    buffer[n] = 0;
+    return n;
+}
+
+BOOL SetCurrentDirectoryA(LPCSTR path)
+{
+    auto& s = state();
+    std::lock_guard g(s.lock);
+    if (!path || !*path) return FALSE;
+    std::string p = path;
+    for (char& c : p)
+        if (c == '/') c = '\\';
+    s.currentDir = p.find(':') != std::string::npos ? p : Join(s.currentDir, p);
+    return TRUE;
+}
+
+BOOL SetCurrentDirectoryW(LPCWSTR path)
+{
+    if (!path) return FALSE;
+    return SetCurrentDirectoryA(Narrow(path).c_str());
+}
+
+DWORD GetLastError() { return state().lastError; }
+void SetLastError(DWORD code) { state().lastError = code; }

@@ -1,0 +1,41 @@
+// Internal state of the Win32 layer, shared by its source files.
+#pragma once
+
+#include "win32/host_control.h"
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace qvnw {
+
+struct Module {
+    std::string path;      // Windows form, as defined
+    Exports exports;       // in-process module
+    std::string realFile;  // empty for an in-process module
+    void* dl = nullptr;
+    int refs = 0;
+};
+
+struct State {
+    std::recursive_mutex lock;
+    std::map<std::string, std::unique_ptr<Module>> modules;  // key: upper-cased path
+    Module image;
+    std::string currentDir = "C:\\";
+    std::vector<std::string> loadAttempts;
+    std::vector<MessageBoxRecord> boxes;
+    std::vector<int> boxAnswers;
+    HWND activeWindow = nullptr;
+    std::vector<DebugReport> reports;
+    std::vector<int> reportAnswers;
+    int breaks = 0;
+    int heapCountdown = -1;
+    DWORD lastError = 0;
+};
+
+State& state();
+std::string UpperPath(const std::string& path);
+std::string Narrow(const std::wstring& text);
+std::wstring Widen(const std::string& text);
+
+}  // namespace qvnw
