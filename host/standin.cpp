@@ -78,8 +78,9 @@ public:
     QVN_NOOP_SLOT(53) QVN_NOOP_SLOT(54) QVN_NOOP_SLOT(55) QVN_NOOP_SLOT(56) QVN_NOOP_SLOT(57) QVN_NOOP_SLOT(58)
     HRESULT QVN_STDCALL GetUnits(IHostUnits** out) override
     {
-        if (out) *out = nullptr;
-        return E_NOTIMPL;
+        if (!out) return E_POINTER;
+        *out = Host::Current().UnitsObject();
+        return *out ? S_OK : E_FAIL;
     }
     QVN_NOOP_SLOT(60) QVN_NOOP_SLOT(61) QVN_NOOP_SLOT(62) QVN_NOOP_SLOT(63) QVN_NOOP_SLOT(64) QVN_NOOP_SLOT(65)
     HRESULT QVN_STDCALL GetSimulatorOptions(int32_t, void** out) override
@@ -175,6 +176,7 @@ void Host::DefineEleFact()
         case Offer::Missing: break;
         }
     }
+    for (const auto& e : m_ExtraEleFact) exports.push_back(e);
     qvnw::DefineModule(path, exports);
 }
 
@@ -196,6 +198,19 @@ void Host::DefineCommon()
 void Host::OfferRecordFunction(const std::string& plainName, Offer how)
 {
     m_Offers[plainName] = how;
+    DefineEleFact();
+}
+
+void Host::AddEleFactExport(const std::string& name, void* function)
+{
+    RemoveEleFactExport(name);
+    m_ExtraEleFact.emplace_back(name, function);
+    DefineEleFact();
+}
+
+void Host::RemoveEleFactExport(const std::string& name)
+{
+    std::erase_if(m_ExtraEleFact, [&](const auto& e) { return e.first == name; });
     DefineEleFact();
 }
 

@@ -58,6 +58,12 @@ public:
     void PlaceCommonLibrary(const std::string& folder);  // default: the bin folder
     void RemoveCommonExport(const std::string& name);
     void SetQvnDir(const char* folder);                  // null unsets "qvndir"
+    // A further export of ele_fact.dll (the complex-math object, the data cache, factories).
+    void AddEleFactExport(const std::string& name, void* function);
+    void RemoveEleFactExport(const std::string& name);
+    // The units object that the common object hands out; null: the host has none.
+    void SetUnitsObject(IHostUnits* units) { m_Units = units; }
+    IHostUnits* UnitsObject() const { return m_Units; }
 
     // Loading a model library found at a real path; it appears at kModelsFolder.
     HMODULE Load(const std::string& realPath);
@@ -106,6 +112,8 @@ private:
     std::map<std::string, int> m_GetterCalls;
     std::map<std::string, bool> m_GetterNull;
     std::map<HMODULE, std::string> m_Loaded;
+    std::vector<std::pair<std::string, void*>> m_ExtraEleFact;
+    IHostUnits* m_Units = nullptr;
 };
 
 // The record functions of ele_fact.dll, in binding order, with their argument bytes.
