@@ -1,0 +1,172 @@
+// Text buffers, bounded formatting, and the C runtime's formatting as the library relies on it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/textbuf.h"
+#include "win32/host_control.h"
+
+namespace {
+
+using qvn::KTextBuffer;
+
+std::string Repeat(char c, int n) { return std::string(static_cast<size_t>(n), c); }
+
+TEST(TextBufferTest, StaysInlineUpToNMinusOneCharacters)
+{
+    KTextBuffer<char, 128> b(true);
+    b.Format("%s", Repeat('a', 127).c_str());
+    EXPECT_TRUE(b.IsInline());
+    EXPECT_EQ(b.Capacity(), 128);
+    EXPECT_EQ(b.Length(), 127);
+    b.Format("%s", Repeat('a', 128).c_str());
+    EXPECT_FALSE(b.IsInline());
+    EXPECT_EQ(b.Capacity(), 256);
+    EXPECT_EQ(std::string(b), Repeat('a', 128));
+}
+
+struct GrowCase {
+    int initial;  // length of the text already there
+    int added;
+    int capacity;  // first power-of-two multiple of 256 above initial + added + 1
+};
+
+TEST(TextBufferTest, OverflowingAppendDoublesUntilTheWholeTextFits)
+{
+    const GrowCase cases[] = {{100, 200, 512}, {0, 600, 1024}, {255, 1, 512}, {10, 1100, 2048}, {200, 311, 1024}};
+    for (const auto& c : cases) {
+        KTextBuffer<wchar_t, 256> b(true);
+        b.Format(L"%hs", Repeat('x', c.initial).c_str());
+        std::wstring added(static_cast<size_t>(c.added), L'y');
+        auto append = [&](const wchar_t* f, ...) {
+            va_list a;
+            va_start(a, f);
+            b.AppendFormatV(f, a);
+            va_end(a);
+        };
+        append(L"%s", added.c_str());
+        EXPECT_EQ(b.Capacity(), c.capacity) << c.initial << "+" << c.added;
+        EXPECT_EQ(std::wstring(b), std::wstring(static_cast<size_t>(c.initial), L'x') + added);
+        EXPECT_EQ(b.Length(), c.initial + c.added);
+    }
+}
+
+TEST(TextBufferTest, FormatAfterGrowthStartsAgainInline)
+{
+    KTextBuffer<char, 256> b(true);
+    b.Format("%s", Repeat('z', 1000).c_str());
+    EXPECT_FALSE(b.IsInline());
+    b.Format("%d", 42);
+    EXPECT_TRUE(b.IsInline());
+    EXPECT_STREQ(b, "42");
+}
+
+TEST(TextBufferTest, OverflowWarnsOnlyWithoutTheNoWarnFlag)
+{
+    qvnw::ClearDebugReports();
+    KTextBuffer<char, 128> quiet(true);
+    quiet.Format("%s", Repeat('q', 200).c_str());
+    EXPECT_TRUE(qvnw::DebugReports().empty());
+    qvn::KFormattedText<char> loud("%s", Repeat('l', 300).c_str());
+    auto reports = qvnw::DebugReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].text, L"(m_bNoWarn)");
+    EXPECT_EQ(reports[0].line, 296);
+    EXPECT_EQ(std::string(loud), Repeat('l', 300));
+    qvnw::ClearDebugReports();
+}
+
+TEST(TextBufferTest, FailedAllocationLeavesAnEmptyInlineText)
+{
+    KTextBuffer<char, 128> b(true);
+    b.Format("%s", "kept");
+    qvnw::FailDebugHeapAfter(0);
+    b.Format("%s", Repeat('f', 500).c_str());
+    qvnw::FailDebugHeapAfter(-1);
+    EXPECT_TRUE(b.IsInline());
+    EXPECT_EQ(b.Capacity(), 128);
+    EXPECT_EQ(b.Length(), 0);
+    EXPECT_STREQ(b, "");
+}
+
+TEST(TextBufferTest, FailedReallocationKeepsNothingAndLeaksNothing)
+{
+    KTextBuffer<char, 128> b(true);
+    b.Format("%s", Repeat('a', 200).c_str());  // on the heap now
+    qvnw::FailDebugHeapAfter(0);
+    auto append = [&](const char* f, ...) {
+        va_list a;
+        va_start(a, f);
+        b.AppendFormatV(f, a);
+        va_end(a);
+    };
+    append("%s", Repeat('b', 400).c_str());
+    qvnw::FailDebugHeapAfter(-1);
+    EXPECT_TRUE(b.IsInline());
+    EXPECT_STREQ(b, "");
+}
+
+TEST(TextBufferTest, GrowFromAnEmptyInlineTextCopiesNothing)
+{
+    KTextBuffer<char, 128> b(true);
+    char* block = b.Grow(512);
+    ASSERT_NE(block, nullptr);
+    _free_dbg(block, _NORMAL_BLOCK);
+}
+
+int Safe(char* dest, int capacity, const char* format, ...)
+{
+    va_list a;
+    va_start(a, format);
+    int r = qvn::SafeVsnprintf(dest, capacity, format, a);
+    va_end(a);
+    return r;
+}
+
+TEST(SafeVsnprintfTest, TextThatDoesNotFitWithItsTerminatorFails)
+{
+    char dest[8] = "junk";
+    EXPECT_EQ(Safe(dest, 5, "%s", "abcde"), -1);
+    EXPECT_STREQ(dest, "");
+    EXPECT_EQ(Safe(dest, 5, "%s", "abcd"), 4);
+    EXPECT_STREQ(dest, "abcd");
+    EXPECT_EQ(Safe(dest, 5, nullptr), 0);  // a null format counts as empty
+}
+
+TEST(CaseTest, UpperAndLowerInPlace)
+{
+    char narrow[] = "Mixer_bmx01";
+    wchar_t wide[] = L"Mixer_bmx01";
+    EXPECT_STREQ(qvn::MakeUpper(narrow), "MIXER_BMX01");
+    EXPECT_STREQ(qvn::MakeLower(wide), L"mixer_bmx01");
+}
+
+// The Microsoft meaning of the conversions, which the library's formats are written for.
+TEST(RuntimeFormatTest, StringConversionsFollowTheFormatWidth)
+{
+    wchar_t w[64];
+    _snwprintf(w, 63, L"%s|%hs|%ls|%S", L"wide", "narrow", L"wide", "narrow");
+    EXPECT_STREQ(w, L"wide|narrow|wide|narrow");
+    char n[64];
+    _snprintf(n, 63, "%s|%hs|%ls|%S|%-4s|%3s", "narrow", "narrow", L"wide", L"wide", "ab", "c");
+    EXPECT_STREQ(n, "narrow|narrow|wide|wide|ab  |  c");
+    _snprintf(n, 63, "%I64d %d %lX %5.2f %%", -5000000000LL, -7, 0xABCu, 3.14159);
+    EXPECT_STREQ(n, "-5000000000 -7 ABC  3.14 %");
+    _snwprintf(w, 63, L"%hs\u00e9", "\xe9");
+    EXPECT_EQ(w[0], L'\u00e9');  // bytes pass through widened, whatever the locale
+}
+
+TEST(RuntimeFormatTest, SnprintfTruncationFollowsTheMicrosoftRules)
+{
+    char n[8];
+    std::memset(n, '#', sizeof n);
+    EXPECT_EQ(_snprintf(n, 4, "%s", "abc"), 3);
+    EXPECT_STREQ(n, "abc");
+    std::memset(n, '#', sizeof n);
+    EXPECT_EQ(_snprintf(n, 4, "%s", "abcd"), 4);  // exactly full: no terminator
+    EXPECT_EQ(n[4], '#');
+    EXPECT_EQ(_snprintf(n, 4, "%s", "abcdef"), -1);
+    EXPECT_EQ(std::string(n, 4), "abcd");
+}
+
+}  // namespace
