@@ -1,0 +1,96 @@
+// Path helpers beside the element-factory binding, and the file watcher.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include "foundation/hostbind.h"
+#include "standin.h"
+
+namespace {
+
+TEST(PathTest, ModelDataPathIsBesideTheModulesFolder)
+{
+    standin::Host host;
+    qvnw::DefineModule("D:\\Tools\\Bin\\lib.dll", {});
+    HMODULE m = LoadLibraryA("D:\\Tools\\Bin\\lib.dll");
+    ASSERT_NE(m, nullptr);
+    char out[256];
+    qvn::ModelDataPath(out, 255, "argdev1.s12p", "lib.dll");
+    EXPECT_STREQ(out, "D:\\Tools\\Model_Data\\argdev1.s12p");
+    qvn::ModelDataPath(out, 20, "argdev1.s12p", "lib.dll");
+    EXPECT_STREQ(out, "D:\\Tools\\Model_Data");  // cut to the size minus 1
+    FreeLibrary(m);
+}
+
+TEST(PathTest, ModelDataPathOfAShortPathKeepsOnlyTheFirstCharacter)
+{
+    standin::Host host;
+    qvnw::DefineModule("C:lib.dll", {});
+    HMODULE m = LoadLibraryA("C:lib.dll");
+    char out[64];
+    qvn::ModelDataPath(out, 63, "f.s2p", "C:lib.dll");
+    EXPECT_STREQ(out, "CModel_Data\\f.s2p");
+    FreeLibrary(m);
+}
+
+struct DirCase {
+    const char* path;
+    const char* folder;
+};
+
+TEST(PathTest, CopyDirPathKeepsTheTrailingBackslash)
+{
+    const DirCase cases[] = {
+        {"C:\\a\\b\\file.txt", "C:\\a\\b\\"}, {"file.txt", ""}, {"\\file", ""}, {"C:\\", "C:\\"}, {"", ""}};
+    for (const auto& c : cases) {
+        char out[64];
+        qvn::CopyDirPath(out, 64, c.path);
+        EXPECT_STREQ(out, c.folder) << c.path;
+    }
+}
+
+struct JoinCase {
+    const char* folder;
+    const char* name;
+    int size;
+    const char* joined;
+};
+
+TEST(PathTest, AppendPathPartJoinsWithOneSeparator)
+{
+    const JoinCase cases[] = {
+        {"C:\\a", "b.txt", 64, "C:\\a\\b.txt"},  {"C:\\a\\", "b.txt", 64, "C:\\a\\b.txt"},
+        {"C:/a/", "b.txt", 64, "C:/a/b.txt"},    {"", "b.txt", 64, "b.txt"},
+        {"C:\\a", "long_name.txt", 10, "C:\\a\\long"}, {"C:\\abcdefgh", "x", 10, "C:\\abcdef"},
+    };
+    for (const auto& c : cases) {
+        char out[64];
+        qvn::AppendPathPart(out, c.size, c.folder, c.name);
+        EXPECT_STREQ(out, c.joined) << c.folder << " + " << c.name;
+    }
+    char in_place[32] = "C:\\dir";
+    qvn::AppendPathPart(in_place, 32, in_place, "f");
+    EXPECT_STREQ(in_place, "C:\\dir\\f");
+}
+
+TEST(FileWatcherTest, CheckAnswersTrueForANewPathAndForANewerFile)
+{
+    std::string path = ::testing::TempDir() + "watched.txt";
+    std::ofstream(path) << "one";
+    qvn::CFileWatcher w;
+    EXPECT_FALSE(w.HasChanged(true));  // no path yet
+    EXPECT_TRUE(w.Check(path.c_str()));
+    EXPECT_FALSE(w.Check(path.c_str()));
+    struct timeval later[2] = {{2000000000, 0}, {2000000000, 0}};
+    ASSERT_EQ(utimes(path.c_str(), later), 0);
+    EXPECT_TRUE(w.Check(path.c_str()));
+    EXPECT_FALSE(w.Check(path.c_str()));
+    std::remove(path.c_str());
+}
+
+}  // namespace
