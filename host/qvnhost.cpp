@@ -17,8 +17,42 @@ std::string Narrow(const std::wstring& text)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: qvnhost [--library FILE] [load]\n");
+    std::fprintf(stderr, "usage: qvnhost [--library FILE] [load | list]\n");
     return 2;
+}
+
+std::string Text(const wchar_t* text) { return text ? Narrow(text) : std::string(); }
+
+// The catalogue: name, category levels, ports and description of every record the library attached.
+int List(standin::Host& host, const std::string& library)
+{
+    const size_t builtIn = host.Catalogue().size();
+    HMODULE module = host.Load(library);
+    if (!module) {
+        std::fprintf(stderr, "cannot load %s\n", library.c_str());
+        return 1;
+    }
+    std::printf("%-8s %-40s %5s  %s\n", "name", "category", "ports", "description");
+    for (size_t i = builtIn; i < host.Catalogue().size(); ++i) {
+        IKElementRecord* r = host.Catalogue()[i];
+        const wchar_t* name = nullptr;
+        const wchar_t* description = nullptr;
+        int32_t depth = -1, nodes = 0;
+        r->GetName(&name);
+        r->GetDescription(&description);
+        r->GetCategoryDepth(&depth);
+        r->GetNumbNodes(&nodes);
+        std::string category;
+        for (int32_t level = 0; level < depth; ++level) {
+            const wchar_t* text = nullptr;
+            r->GetCategory(level, &text);
+            category += (level ? "\\" : "") + Text(text);
+        }
+        std::printf("%-8s %-40s %5d  %s\n", Text(name).c_str(), category.c_str(), nodes, Text(description).c_str());
+    }
+    std::printf("%zu records\n", host.Catalogue().size() - builtIn);
+    host.Unload(module);
+    return 0;
 }
 
 int Load(standin::Host& host, const std::string& library)
@@ -58,5 +92,6 @@ int main(int argc, char** argv)
     }
     standin::Host host;
     if (command == "load") return Load(host, library);
+    if (command == "list") return List(host, library);
     return Usage();
 }
