@@ -146,6 +146,7 @@ Host::Host() : m_CommonFolder(kBinFolder)
     qvnw::ClearDebugReports();
     qvnw::SetProcessImage(kExePath);
     for (const auto& f : kRecordFunctions) m_Offers[f.name] = Offer::Plain;
+    m_BuiltIns = MakeBuiltinRecords(m_LeafFactory);
     DefineEleFact();
     DefineCommon();
 }
@@ -260,7 +261,16 @@ IKElementRecord* Host::Find(const std::wstring& name) const
         const wchar_t* n = nullptr;
         if (SUCCEEDED(r->GetName(&n)) && n && name == n) return r;
     }
+    for (const auto& b : m_BuiltIns)
+        if (b->Name() == name) return b.get();
     return nullptr;
+}
+
+std::vector<IKElementRecord3*> Host::BuiltIns() const
+{
+    std::vector<IKElementRecord3*> records;
+    for (const auto& b : m_BuiltIns) records.push_back(b.get());
+    return records;
 }
 
 void Host::Attach(IKElementRecord* record)

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "builtin_records.h"
 #include "qvn/host.h"
 #include "qvn/record.h"
 #include "win32/host_control.h"
@@ -71,7 +73,11 @@ public:
 
     // Catalogue.
     const std::vector<IKElementRecord*>& Catalogue() const { return m_Catalogue; }
-    IKElementRecord* Find(const std::wstring& name) const;
+    IKElementRecord* Find(const std::wstring& name) const;  // attached records, then the built-ins
+    // The host's own elements SDIODE, NPORT_F and SUBCKT, found by QVN_GetEleRecord.
+    std::vector<IKElementRecord3*> BuiltIns() const;
+    // Makes the models that the built-in records' CreateInstance hands out.
+    void SetLeafModelFactory(LeafModelFactory factory) { m_LeafFactory = std::move(factory); }
     const std::vector<CatalogueEvent>& CatalogueEvents() const { return m_Events; }
     std::map<std::string, int> CallCounts() const { return m_Calls; }
 
@@ -114,6 +120,8 @@ private:
     std::map<HMODULE, std::string> m_Loaded;
     std::vector<std::pair<std::string, void*>> m_ExtraEleFact;
     IHostUnits* m_Units = nullptr;
+    LeafModelFactory m_LeafFactory;
+    std::vector<std::unique_ptr<BuiltinRecord>> m_BuiltIns;
 };
 
 // The record functions of ele_fact.dll, in binding order, with their argument bytes.

@@ -95,6 +95,175 @@ struct IClassFactory : IUnknown {
     virtual HRESULT QVN_STDCALL CreateInstance(IUnknown* outer, REFIID riid, void** ppv) = 0;
     virtual HRESULT QVN_STDCALL LockServer(BOOL lock) = 0;
 };
+
+// ---- Automation variants, task memory and structured storage ----------------------------
+// The platform's layouts and slot orders; the variant's value union is named members only.
+typedef int32_t SCODE;
+typedef uint16_t VARTYPE;
+typedef int16_t VARIANT_BOOL;
+typedef double DATE;
+typedef OLECHAR* LPOLESTR;
+typedef const OLECHAR* LPCOLESTR;
+typedef OLECHAR** SNB;
+
+#  define VARIANT_TRUE ((VARIANT_BOOL)-1)
+#  define VARIANT_FALSE ((VARIANT_BOOL)0)
+
+enum VARENUM {
+    VT_EMPTY = 0,
+    VT_NULL = 1,
+    VT_I2 = 2,
+    VT_I4 = 3,
+    VT_R4 = 4,
+    VT_R8 = 5,
+    VT_DATE = 7,
+    VT_BSTR = 8,
+    VT_DISPATCH = 9,
+    VT_ERROR = 10,
+    VT_BOOL = 11,
+    VT_UNKNOWN = 13,
+    VT_I1 = 16,
+    VT_UI1 = 17,
+    VT_UI2 = 18,
+    VT_UI4 = 19,
+    VT_I8 = 20,
+    VT_UI8 = 21,
+    VT_INT = 22,
+    VT_UINT = 23,
+    VT_ARRAY = 0x2000,
+    VT_BYREF = 0x4000,
+};
+
+struct VARIANT {
+    VARTYPE vt;
+    WORD wReserved1;
+    WORD wReserved2;
+    WORD wReserved3;
+    union {
+        int64_t llVal;
+        int32_t lVal;
+        BYTE bVal;
+        int16_t iVal;
+        float fltVal;
+        double dblVal;
+        VARIANT_BOOL boolVal;
+        SCODE scode;
+        DATE date;
+        BSTR bstrVal;
+        IUnknown* punkVal;
+        char cVal;
+        uint16_t uiVal;
+        uint32_t ulVal;
+        uint64_t ullVal;
+        int32_t intVal;
+        uint32_t uintVal;
+        void* byref;
+    };
+};
+typedef VARIANT VARIANTARG;
+
+#  define DISP_E_BADVARTYPE ((HRESULT)0x80020008u)
+#  define STG_E_INVALIDFUNCTION ((HRESULT)0x80030001u)
+#  define STG_E_INVALIDPOINTER ((HRESULT)0x80030009u)
+#  define STG_E_FILEALREADYEXISTS ((HRESULT)0x80030050u)
+#  define STG_E_MEDIUMFULL ((HRESULT)0x80030070u)
+
+#  define STGM_READ 0x0u
+#  define STGM_WRITE 0x1u
+#  define STGM_READWRITE 0x2u
+#  define STGM_SHARE_EXCLUSIVE 0x10u
+#  define STGM_CREATE 0x1000u
+
+enum STREAM_SEEK { STREAM_SEEK_SET = 0, STREAM_SEEK_CUR = 1, STREAM_SEEK_END = 2 };
+enum STATFLAG { STATFLAG_DEFAULT = 0, STATFLAG_NONAME = 1 };
+enum STGTY { STGTY_STORAGE = 1, STGTY_STREAM = 2, STGTY_LOCKBYTES = 3, STGTY_PROPERTY = 4 };
+
+union LARGE_INTEGER {
+    struct {
+        DWORD LowPart;
+        int32_t HighPart;
+    } u;
+    int64_t QuadPart;
+};
+
+union ULARGE_INTEGER {
+    struct {
+        DWORD LowPart;
+        DWORD HighPart;
+    } u;
+    uint64_t QuadPart;
+};
+
+struct FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+};
+
+struct STATSTG {
+    LPOLESTR pwcsName;
+    DWORD type;
+    ULARGE_INTEGER cbSize;
+    FILETIME mtime;
+    FILETIME ctime;
+    FILETIME atime;
+    DWORD grfMode;
+    DWORD grfLocksSupported;
+    CLSID clsid;
+    DWORD grfStateBits;
+    DWORD reserved;
+};
+
+struct ISequentialStream : IUnknown {
+    virtual HRESULT QVN_STDCALL Read(void* pv, ULONG cb, ULONG* pcbRead) = 0;            // 3
+    virtual HRESULT QVN_STDCALL Write(const void* pv, ULONG cb, ULONG* pcbWritten) = 0;  // 4
+};
+
+struct IStream : ISequentialStream {
+    virtual HRESULT QVN_STDCALL Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) = 0;  // 5
+    virtual HRESULT QVN_STDCALL SetSize(ULARGE_INTEGER newSize) = 0;                                     // 6
+    virtual HRESULT QVN_STDCALL CopyTo(IStream* dest, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead,
+                                       ULARGE_INTEGER* pcbWritten) = 0;                                  // 7
+    virtual HRESULT QVN_STDCALL Commit(DWORD flags) = 0;                                                 // 8
+    virtual HRESULT QVN_STDCALL Revert() = 0;                                                            // 9
+    virtual HRESULT QVN_STDCALL LockRegion(ULARGE_INTEGER offset, ULARGE_INTEGER cb, DWORD lockType) = 0;  // 10
+    virtual HRESULT QVN_STDCALL UnlockRegion(ULARGE_INTEGER offset, ULARGE_INTEGER cb, DWORD lockType) = 0;  // 11
+    virtual HRESULT QVN_STDCALL Stat(STATSTG* stat, DWORD flag) = 0;                                     // 12
+    virtual HRESULT QVN_STDCALL Clone(IStream** out) = 0;                                                // 13
+};
+
+struct IEnumSTATSTG : IUnknown {
+    virtual HRESULT QVN_STDCALL Next(ULONG count, STATSTG* entries, ULONG* fetched) = 0;  // 3
+    virtual HRESULT QVN_STDCALL Skip(ULONG count) = 0;                                   // 4
+    virtual HRESULT QVN_STDCALL Reset() = 0;                                             // 5
+    virtual HRESULT QVN_STDCALL Clone(IEnumSTATSTG** out) = 0;                           // 6
+};
+
+struct IStorage : IUnknown {
+    virtual HRESULT QVN_STDCALL CreateStream(const OLECHAR* name, DWORD mode, DWORD reserved1, DWORD reserved2,
+                                             IStream** out) = 0;  // 3
+    virtual HRESULT QVN_STDCALL OpenStream(const OLECHAR* name, void* reserved1, DWORD mode, DWORD reserved2,
+                                           IStream** out) = 0;  // 4
+    virtual HRESULT QVN_STDCALL CreateStorage(const OLECHAR* name, DWORD mode, DWORD reserved1, DWORD reserved2,
+                                              IStorage** out) = 0;  // 5
+    virtual HRESULT QVN_STDCALL OpenStorage(const OLECHAR* name, IStorage* priority, DWORD mode, SNB exclude,
+                                            DWORD reserved, IStorage** out) = 0;  // 6
+    virtual HRESULT QVN_STDCALL CopyTo(DWORD excludeCount, const IID* excludeIids, SNB excludeNames,
+                                       IStorage* dest) = 0;  // 7
+    virtual HRESULT QVN_STDCALL MoveElementTo(const OLECHAR* name, IStorage* dest, const OLECHAR* newName,
+                                              DWORD flags) = 0;  // 8
+    virtual HRESULT QVN_STDCALL Commit(DWORD flags) = 0;      // 9
+    virtual HRESULT QVN_STDCALL Revert() = 0;                 // 10
+    virtual HRESULT QVN_STDCALL EnumElements(DWORD reserved1, void* reserved2, DWORD reserved3,
+                                             IEnumSTATSTG** out) = 0;  // 11
+    virtual HRESULT QVN_STDCALL DestroyElement(const OLECHAR* name) = 0;                          // 12
+    virtual HRESULT QVN_STDCALL RenameElement(const OLECHAR* oldName, const OLECHAR* newName) = 0;  // 13
+    virtual HRESULT QVN_STDCALL SetElementTimes(const OLECHAR* name, const FILETIME* created, const FILETIME* accessed,
+                                                const FILETIME* modified) = 0;  // 14
+    virtual HRESULT QVN_STDCALL SetClass(REFCLSID clsid) = 0;                     // 15
+    virtual HRESULT QVN_STDCALL SetStateBits(DWORD bits, DWORD mask) = 0;         // 16
+    virtual HRESULT QVN_STDCALL Stat(STATSTG* stat, DWORD flag) = 0;              // 17
+};
+// ---- end of automation and storage ------------------------------------------------------
 #endif
 
 namespace qvn {
@@ -114,3 +283,9 @@ inline constexpr GUID kIID_IUnknown = MakeGuid(0x00000000, 0x0000, 0x0000, 0xC00
 
 static_assert(sizeof(GUID) == 16, "GUID is shared with the host");
 static_assert(sizeof(HRESULT) == 4, "HRESULT is a 32-bit word");
+#ifndef _WIN64
+// Variants are passed to the host by value: 16 bytes, the value at offset 8.
+static_assert(sizeof(VARIANT) == 16, "VARIANT is shared with the host");
+static_assert(offsetof(VARIANT, vt) == 0 && offsetof(VARIANT, dblVal) == 8 && offsetof(VARIANT, bstrVal) == 8,
+              "VARIANT is shared with the host");
+#endif

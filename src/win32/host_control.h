@@ -55,6 +55,8 @@ QVN_W32_API int DebugBreaks();
 
 // The next n allocations through the debug heap succeed, the one after fails; -1 never fails.
 QVN_W32_API void FailDebugHeapAfter(int n);
+// The same for task memory, BSTRs and stream memory.
+QVN_W32_API void FailComAllocAfter(int n);
 
 }  // namespace qvnw
 #endif

@@ -95,3 +95,32 @@ QVN_W32 void _free_dbg(void* block, int blockType);
 QVN_W32 unsigned int _controlfp(unsigned int newValue, unsigned int mask);
 QVN_W32 void _fpreset();
 #endif
+
+// Numeric helpers of the C runtime.
+#ifdef _WIN32
+#  include <math.h>
+#  include <stdlib.h>
+#  ifdef __STRICT_ANSI__
+extern "C" double __cdecl _hypot(double x, double y);
+#  endif
+#else
+QVN_W32 double _hypot(double x, double y);
+// Writes value with digits significant digits; 0 on success, EINVAL or ERANGE (empty text) otherwise.
+QVN_W32 int _gcvt_s(char* buffer, size_t size, double value, int digits);
+#endif
+
+// Automation variants, BSTRs, task memory and memory streams over an HGLOBAL.
+#ifndef _WIN32
+QVN_W32 void VariantInit(VARIANTARG* value);
+QVN_W32 HRESULT VariantClear(VARIANTARG* value);
+QVN_W32 BSTR SysAllocString(const OLECHAR* text);
+QVN_W32 void SysFreeString(BSTR text);
+QVN_W32 UINT SysStringLen(BSTR text);
+QVN_W32 void* CoTaskMemAlloc(size_t bytes);
+QVN_W32 void CoTaskMemFree(void* block);
+QVN_W32 HRESULT CreateStreamOnHGlobal(HGLOBAL memory, BOOL deleteOnRelease, IStream** out);
+QVN_W32 HRESULT GetHGlobalFromStream(IStream* stream, HGLOBAL* memory);
+QVN_W32 void* GlobalLock(HGLOBAL memory);
+QVN_W32 BOOL GlobalUnlock(HGLOBAL memory);
+QVN_W32 HGLOBAL GlobalFree(HGLOBAL memory);
+#endif

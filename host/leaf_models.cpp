@@ -1,0 +1,146 @@
+#include "leaf_models.h"
+
+#include "qvn/host.h"
+#include "qvn/paramdef.h"
+#include "qvn/params.h"
+
+namespace standin {
+
+namespace {
+
+CapturedParam CaptureParam(IKParameterData* p, int32_t points1, int32_t points2)
+{
+    CapturedParam c;
+    if (!p) return c;
+    const wchar_t* name = nullptr;
+    if (SUCCEEDED(p->GetName(&name)) && name) c.name = name;
+    p->GetType(&c.type);
+    p->GetNumbRows(&c.rows);
+    p->GetNumbCols(&c.cols);
+    c.changed = p->IsChanged() == S_OK;
+    for (int32_t j = 0; j < points2; ++j)
+        for (int32_t i = 0; i < points1; ++i) {
+            const KSweepIndex at(i, j);
+            switch (c.type) {
+            case IKParamDef::Real:
+            case IKParamDef::RealVector: {
+                double v = 0.0;
+                p->GetReal(at, &v);
+                c.reals.push_back(v);
+                break;
+            }
+            case IKParamDef::Integer:
+            case IKParamDef::Enumeration: {
+                int32_t v = 0;
+                p->GetInt(at, &v);
+                c.reals.push_back(v);
+                break;
+            }
+            case IKParamDef::Complex: {
+                double v[2] = {0.0, 0.0};  // the host's layout: real part first
+                p->GetCmplx(at, reinterpret_cast<qvn::complex*>(v));
+                c.complexes.emplace_back(v[0], v[1]);
+                break;
+            }
+            default: break;
+            }
+        }
+    if (c.type == IKParamDef::String || c.type == IKParamDef::ElementName || c.type == IKParamDef::InfoString ||
+        c.type == IKParamDef::FileName) {
+        const wchar_t* text = nullptr;
+        if (SUCCEEDED(p->GetString(&text)) && text) {
+            c.text = text;
+            c.hasText = true;
+        }
+    }
+    return c;
+}
+
+}  // namespace
+
+LeafModel::LeafModel(LeafModels& set, std::wstring element) : m_Set(set), m_Element(std::move(element)) {}
+
+HRESULT QVN_STDCALL LeafModel::QueryInterface(REFIID riid, void** out)
+{
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (riid == qvn::kIID_IKElectModel || riid == qvn::kIID_IUnknown)
+        *out = static_cast<IKElectModel*>(this);
+    else if (riid == qvn::kIID_IKReportOpPoint)
+        *out = static_cast<IKReportOpPoint*>(this);
+    if (!*out) return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+}
+
+HRESULT QVN_STDCALL LeafModel::Initialize(IKParameterData* sweep, IKEnumParamData* params,
+                                          IKElectModInterface* element)
+{
+    Capture capture{m_Set.NextSequence(), 1, 1, sweep != nullptr, element, {}};
+    if (sweep) sweep->GetNumbRows(&capture.points1);
+    int32_t count = 0;
+    if (params) params->Count(&count);
+    for (int32_t k = 0; k < count; ++k) {
+        IKParameterData* p = nullptr;
+        params->Item(k, &p);
+        capture.params.push_back(CaptureParam(p, capture.points1, capture.points2));
+    }
+    m_Captures.push_back(std::move(capture));
+    const LeafFailure failure = m_Failure;
+    m_Failure = LeafFailure::None;
+    if (failure == LeafFailure::Fatal) throw KFatalErrorExcept("The simulator ran out of patience");
+    return failure == LeafFailure::Fail ? E_FAIL : S_OK;
+}
+
+HRESULT QVN_STDCALL LeafModel::SetOpPointPrefix(const char* prefix)
+{
+    m_Prefixes.push_back(prefix ? prefix : "(null)");
+    return S_OK;
+}
+
+HRESULT QVN_STDCALL LeafModel::SetOpPointContext(IUnknown* context, const int32_t*, int32_t)
+{
+    m_Contexts.push_back(context);
+    return S_OK;
+}
+
+LeafModelFactory LeafModels::Factory()
+{
+    return [this](BuiltinRecord& record, REFIID, void** out) -> HRESULT {
+        m_Leaves.push_back(std::make_unique<LeafModel>(*this, record.Name()));
+        LeafModel* leaf = m_Leaves.back().get();
+        for (auto it = m_Pending.begin(); it != m_Pending.end(); ++it) {
+            if (it->element != record.Name()) continue;
+            if (it->skip-- > 0) continue;
+            leaf->SetFailure(it->failure);
+            m_Pending.erase(it);
+            break;
+        }
+        leaf->AddRef();
+        *out = static_cast<IKElectModel*>(leaf);
+        return S_OK;
+    };
+}
+
+std::vector<LeafModel*> LeafModels::OfElement(const std::wstring& element) const
+{
+    std::vector<LeafModel*> found;
+    for (const auto& leaf : m_Leaves)
+        if (leaf->Element() == element) found.push_back(leaf.get());
+    return found;
+}
+
+int LeafModels::Referenced() const
+{
+    int n = 0;
+    for (const auto& leaf : m_Leaves)
+        if (leaf->RefCount() != 0) ++n;
+    return n;
+}
+
+void LeafModels::FailNext(const std::wstring& element, LeafFailure failure, int skip)
+{
+    m_Pending.push_back({element, failure, skip});
+}
+
+}  // namespace standin

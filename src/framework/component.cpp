@@ -1,0 +1,716 @@
+#include "framework/component.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <stdexcept>
+#include <vector>
+
+#include "foundation/convert.h"
+#include "foundation/hostbind.h"
+#include "foundation/hostmodule.h"
+#include "foundation/numeric.h"
+#include "foundation/report.h"
+#include "foundation/textbuf.h"
+#include "framework/agparam.h"
+#include "framework/check_sites.h"
+#include "framework/paramarray.h"
+#include "framework/paramdata.h"
+#include "qvn/paramdef.h"
+
+namespace qvn {
+
+namespace {
+
+const char kCreateCaption[] = "Error Creating Component in Aggregate Model";
+const char kCaret[] = "^";
+constexpr int kErrorIcon = 16;
+constexpr int32_t kDynamicNodes = 0x20000;
+constexpr double kStampBound = 1e20;
+
+void ShowCreateError(const char* format, const wchar_t* name)
+{
+    KFormattedText<char> text(format, name ? name : L"");
+    ShowHostMessage(text, kCreateCaption, kErrorIcon);
+}
+
+double ClampPart(double x)
+{
+    if (x > kStampBound) return kStampBound;
+    if (x < -kStampBound) return -kStampBound;
+    return x;  // a NaN passes unchanged
+}
+
+complex Clamp(const complex& z) { return complex(ClampPart(z.real()), ClampPart(z.imag())); }
+
+// The node count of a dynamic element built from eight numbers: those before the first -1.
+int32_t LeadingNodes(const int32_t* nodes)
+{
+    int32_t n = 0;
+    while (n < 8 && nodes[n] != -1) ++n;
+    return n;
+}
+
+// Checks every entry of a parameter walk; a null one is skipped.
+KParameterData* WalkedParam(KParamArray* params, int32_t i)
+{
+    KParameterData* p = params->ItemAt(i);
+    if (!p) {
+        ReportProgramError("Null KParameterData pointer", sites::kComponentFile, sites::kLineComponentNullParam);
+        return nullptr;
+    }
+    if (p->IsBad())
+        ReportProgramError("Bad KParameterData Object", sites::kComponentFile, sites::kLineComponentBadParam);
+    return p;
+}
+
+int32_t ParamCount(KParamArray* params)
+{
+    int32_t n = 0;
+    if (params) params->Count(&n);
+    return n;
+}
+
+int32_t TypeOf(KParameterData* p)
+{
+    int32_t type = -1;
+    p->GetType(&type);
+    return type;
+}
+
+}  // namespace
+
+int ShowHostMessage(const char* text, const char* caption, int flags)
+{
+    KWideFromNarrow wideCaption(caption);
+    KWideFromNarrow wideText(text);
+    int32_t answer = 0;
+    if (IQvnUserIO* io = GetUserIO()) io->ShowMessage(wideText, wideCaption, static_cast<uint32_t>(flags), &answer);
+    return answer;
+}
+
+// Construction
+
+KModelComponent::KModelComponent(const wchar_t* name, KModelComponent** listHead, int32_t n1, int32_t n2, int32_t n3,
+                                 int32_t n4, int32_t n5, int32_t n6, int32_t n7, int32_t n8, bool aliased)
+    : m_Y(0, 0, true), m_Noise(0, 0, true)
+{
+    const int32_t nodes[8] = {n1, n2, n3, n4, n5, n6, n7, n8};
+    ConstructByName(name, listHead, aliased, NodeForm::Eight, nodes, 8);
+}
+
+KModelComponent::KModelComponent(const wchar_t* name, KModelComponent** listHead, const int32_t* nodes, bool aliased)
+    : m_Y(0, 0, true), m_Noise(0, 0, true)
+{
+    ConstructByName(name, listHead, aliased, NodeForm::Array, nodes, -1);
+}
+
+KModelComponent::KModelComponent(const wchar_t* name, KModelComponent** listHead, const int32_t* nodes, int32_t count,
+                                 bool aliased)
+    : m_Y(0, 0, true), m_Noise(0, 0, true)
+{
+    ConstructByName(name, listHead, aliased, NodeForm::Counted, nodes, count);
+}
+
+KModelComponent::KModelComponent(IKElementRecord* record, KModelComponent** listHead, int32_t n1, int32_t n2,
+                                 int32_t n3, int32_t n4, int32_t n5, int32_t n6, int32_t n7, int32_t n8,
+                                 KParamArray* params)
+    : m_Y(0, 0, true), m_Noise(0, 0, true)
+{
+    const int32_t nodes[8] = {n1, n2, n3, n4, n5, n6, n7, n8};
+    ConstructByRecord(record, listHead, params, NodeForm::Eight, nodes);
+}
+
+KModelComponent::KModelComponent(IKElementRecord* record, KModelComponent** listHead, const int32_t* nodes,
+                                 KParamArray* params)
+    : m_Y(0, 0, true), m_Noise(0, 0, true)
+{
+    ConstructByRecord(record, listHead, params, NodeForm::Array, nodes);
+}
+
+char* KModelComponent::NarrowCopy(const wchar_t* text, size_t count)
+{
+    std::wstring part(text, count);
+    char* copy = new char[count + 1]();
+    if (std::wcstombs(copy, part.c_str(), count) == static_cast<size_t>(-1)) copy[0] = 0;
+    copy[count] = 0;
+    return copy;
+}
+
+void KModelComponent::ConstructByName(const wchar_t* name, KModelComponent** listHead, bool aliased, NodeForm form,
+                                      const int32_t* nodes, int32_t count)
+{
+    m_pElementName = name;
+    if (!aliased) {
+        m_InstanceId = kCaret;
+    } else if (name) {
+        if (const wchar_t* caret = std::wcschr(name, L'^')) {
+            m_pElementName = caret + 1;
+            const size_t k = static_cast<size_t>(caret - name);
+            m_InstanceId = k == 0 ? kCaret : NarrowCopy(name, k);
+        }
+    }
+    m_pParams = new KParamArray(0);
+    m_bOwnsParams = true;
+    m_pNext = *listHead;
+    *listHead = this;
+
+    GetEleRecord(m_pElementName, &m_pRecord);
+    if (!m_pRecord) {
+        ShowCreateError(form == NodeForm::Counted ? "Unable to locate the component named %S"
+                                                  : "Unable to locate the component named '%S'",
+                        m_pElementName);
+        return;
+    }
+    if (ElementFlags() & kDynamicNodes) {
+        if (form == NodeForm::Eight) {
+            nNodes = LeadingNodes(nodes);
+        } else if (form == NodeForm::Counted) {
+            nNodes = count > 0 ? count : 0;
+        } else {
+            ShowCreateError("Invalid constructor for dynamic model '%S'", m_pElementName);
+        }
+    }
+    BindRecord(true);
+    ApplyNodes(form, nodes, count);
+}
+
+void KModelComponent::ConstructByRecord(IKElementRecord* record, KModelComponent** listHead, KParamArray* params,
+                                        NodeForm form, const int32_t* nodes)
+{
+    m_pRecord = record;
+    if (params) {
+        m_pParams = params;
+        m_bOwnsParams = false;
+    } else {
+        m_pParams = new KParamArray(0);
+        m_bOwnsParams = true;
+    }
+    m_pNext = *listHead;
+    *listHead = this;
+    if (!record) {
+        ShowHostMessage(form == NodeForm::Eight
+                            ? "Unable to create a component in the aggregate model, null element record passed to component"
+                            : "Unable to create a component in the aggregate model, null element record",
+                        kCreateCaption, kErrorIcon);
+        return;
+    }
+    if (ElementFlags() & kDynamicNodes) {
+        if (form == NodeForm::Eight) {
+            nNodes = LeadingNodes(nodes);
+        } else {
+            const wchar_t* recordName = nullptr;
+            record->GetName(&recordName);
+            ShowCreateError("Invalid constructor for dynamic model '%S'", recordName);
+        }
+    }
+    BindRecord(true);
+    ApplyNodes(form, nodes, -1);
+}
+
+int32_t KModelComponent::ElementFlags() const
+{
+    int32_t flags = 0;
+    if (m_pRecord) m_pRecord->GetElementFlags(&flags);
+    return flags;
+}
+
+void KModelComponent::AllocateNodes()
+{
+    if (nNodes < 0) nNodes = 0;
+    m_pNodes = nNodes > 4 ? new int32_t[static_cast<size_t>(nNodes)] : m_InlineNodes;
+    for (int32_t i = 0; i < nNodes; ++i) m_pNodes[i] = -1;
+}
+
+void KModelComponent::FreeNodes()
+{
+    if (m_pNodes != m_InlineNodes) delete[] m_pNodes;
+    m_pNodes = nullptr;
+}
+
+void KModelComponent::AppendParamDefs()
+{
+    int32_t n = 0;
+    m_pRecord->GetNumbParamDefs(&n);
+    if (n > 0) m_pParams->Reserve(n);
+    for (int32_t i = 0; i < n; ++i) {
+        IKParamDef* def = nullptr;
+        if (FAILED(m_pRecord->GetParamDef(i, &def)) || !def) continue;
+        m_pParams->Append(new KAgParameterData(def));
+    }
+}
+
+void KModelComponent::BindRecord(bool createModel)
+{
+    const wchar_t* recordName = nullptr;
+    if (SUCCEEDED(m_pRecord->GetName(&recordName))) m_pElementName = recordName;
+    if (createModel) m_pRecord->CreateInstance(nullptr, kIID_IKElectModel, reinterpret_cast<void**>(&m_pModel));
+    if (!(ElementFlags() & kDynamicNodes)) m_pRecord->GetNumbNodes(&nNodes);
+    AllocateNodes();
+    AppendParamDefs();
+}
+
+void KModelComponent::ApplyNodes(NodeForm form, const int32_t* nodes, int32_t count)
+{
+    if (!nodes) return;
+    if (form == NodeForm::Eight) {
+        for (int32_t i = 0; i < nNodes; ++i) m_pNodes[i] = -1;
+        for (int32_t i = 0; i < 8; ++i)
+            if (nodes[i] >= 0) SetNode(i, nodes[i]);
+        return;
+    }
+    // A counted array is read no further than its count, whatever the record says.
+    const int32_t n = (form == NodeForm::Counted && count >= 0 && count < nNodes) ? count : nNodes;
+    for (int32_t i = 0; i < n; ++i) SetNode(i, nodes[i]);
+}
+
+void KModelComponent::FreeInstanceId()
+{
+    if (m_InstanceId && m_InstanceId[0] != '^') delete[] m_InstanceId;
+    m_InstanceId = nullptr;
+}
+
+KModelComponent::~KModelComponent()
+{
+    FreeNodes();
+    if (m_pModel) m_pModel->Release();
+    m_pModel = nullptr;
+    if (m_pParams && m_bOwnsParams) {
+        m_pParams->Clear();
+        delete m_pParams;
+    }
+    m_pParams = nullptr;
+    FreeInstanceId();
+}
+
+// Interface
+
+HRESULT QVN_STDCALL KModelComponent::QueryInterface(REFIID riid, void** out)
+{
+    if (!Check(out != nullptr, sites::kComponentQueryOut)) return E_POINTER;
+    if (riid == kIID_IKModelComponent || riid == kIID_IUnknown || riid == kIID_IKModelComponentEx ||
+        riid == kIID_IKModelComponentEx2 || riid == kIID_IKModelComponentEx3) {
+        *out = static_cast<IKModelComponentEx3*>(this);
+        return S_OK;
+    }
+    if (riid == kIID_IKElementRecord) {
+        *out = m_pRecord;
+        return m_pRecord ? S_OK : E_NOINTERFACE;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+}
+
+HRESULT QVN_STDCALL KModelComponent::GetNode(int32_t index, int32_t* node)
+{
+    // An index outside the nodes answers -1, the mark of an empty slot.
+    *node = Check(index >= 0 && index < nNodes, sites::kComponentGetNode) ? m_pNodes[index] : -1;
+    return S_OK;
+}
+
+HRESULT QVN_STDCALL KModelComponent::GetNumbNodes(int32_t* n)
+{
+    *n = nNodes;
+    return S_OK;
+}
+
+HRESULT QVN_STDCALL KModelComponent::GetName(const wchar_t** name)
+{
+    *name = m_pElementName;
+    return S_OK;
+}
+
+HRESULT QVN_STDCALL KModelComponent::GetModel(IKElectModel** model)
+{
+    *model = m_pModel;
+    return S_OK;
+}
+
+HRESULT QVN_STDCALL KModelComponent::GetElementType(int32_t* type)
+{
+    if (m_pRecord) return m_pRecord->GetElementType(type);
+    *type = 0;
+    return E_FAIL;
+}
+
+HRESULT QVN_STDCALL KModelComponent::GetControlModel(IUnknown** control)
+{
+    *control = nullptr;
+    return S_FALSE;
+}
+
+HRESULT QVN_STDCALL KModelComponent::GetNumbBranches(int32_t* n)
+{
+    *n = 0;
+    return S_FALSE;
+}
+
+HRESULT QVN_STDCALL KModelComponent::GetBranch(int32_t, int32_t*) { return E_NOTIMPL; }
+HRESULT QVN_STDCALL KModelComponent::GetInitDcGuess(double*) { return E_NOTIMPL; }
+
+HRESULT QVN_STDCALL KModelComponent::GetNext(IKModelComponent** next)
+{
+    *next = m_pNext;
+    return m_pNext ? S_OK : S_FALSE;
+}
+
+HRESULT QVN_STDCALL KModelComponent::GetNLAggregate(IKNLAgregateModel** aggregate)
+{
+    *aggregate = nullptr;
+    return S_FALSE;
+}
+
+void KModelComponent::CopyNodes(const int32_t* nodes)
+{
+    for (int32_t i = 0; i < nNodes; ++i) m_pNodes[i] = nodes[i];
+}
+
+HRESULT QVN_STDCALL KModelComponent::AssignNumbers(const int32_t* nodes, int32_t*, int32_t*)
+{
+    CopyNodes(nodes);
+    m_bNodesSet = true;
+    return S_OK;
+}
+
+HRESULT QVN_STDCALL KModelComponent::SetNodes(const int32_t* nodes, bool)
+{
+    CopyNodes(nodes);
+    return S_OK;
+}
+
+HRESULT QVN_STDCALL KModelComponent::AreNodesSet(bool* set)
+{
+    *set = m_bNodesSet;
+    return S_OK;
+}
+
+HRESULT QVN_STDCALL KModelComponent::NumberNested(const int32_t*, const int32_t*, int32_t*, int32_t*) { return S_OK; }
+
+HRESULT QVN_STDCALL KModelComponent::GetScale(double* scale)
+{
+    *scale = m_Scale;
+    return S_OK;
+}
+
+HRESULT QVN_STDCALL KModelComponent::GetParamList(IKEnumParamData** params)
+{
+    *params = m_pParams;
+    return S_OK;
+}
+
+void KModelComponent::Dump(std::ostream& out)
+{
+    char name[64] = {};
+    if (m_pElementName && std::wcstombs(name, m_pElementName, 63) == static_cast<size_t>(-1)) name[0] = 0;
+    name[63] = 0;
+    out << name << '\t';
+    for (int32_t i = 0; i < nNodes; ++i) out << m_pNodes[i] << '\t';
+    out << '\n';
+}
+
+void KModelComponent::SetOpPointContext(IUnknown*) {}
+
+const char* KModelComponent::QualifyName(const char* prefix) { return prefix; }
+
+// Parameters
+
+void KModelComponent::SetRealParam(int32_t index, const KSweepIndex& at, double value)
+{
+    if (KParameterData* p = m_pParams ? m_pParams->ItemAt(index) : nullptr) p->SetReal(at, value);
+}
+
+void KModelComponent::SetRealParam(int32_t index, double value) { SetRealParam(index, KSweepIndex(0, 0), value); }
+
+void KModelComponent::SetIntParam(int32_t index, const KSweepIndex& at, double value)
+{
+    if (KParameterData* p = m_pParams ? m_pParams->ItemAt(index) : nullptr) p->SetInt(at, TruncateToInt32(value));
+}
+
+void KModelComponent::SetIntParam(int32_t index, double value) { SetIntParam(index, KSweepIndex(0, 0), value); }
+
+void KModelComponent::SetCmplxParam(int32_t index, complex value) { SetCmplxParam(index, KSweepIndex(0, 0), value); }
+
+void KModelComponent::SetCmplxParam(int32_t index, const KSweepIndex& at, complex value)
+{
+    if (KParameterData* p = m_pParams ? m_pParams->ItemAt(index) : nullptr) p->SetCmplx(at, value);
+}
+
+namespace {
+// The array setters: an empty array leaves one zero, otherwise the values run along the
+// first sweep at the point's frequency column.
+template <class SetAt, class SetZero>
+void SetArray(KParameterData* p, const KSweepIndex& at, int32_t count, SetAt setAt, SetZero setZero)
+{
+    if (count <= 0) {
+        p->Resize(1, 1);
+        setZero();
+        return;
+    }
+    if (at.i == 0 && at.j == 0) p->Resize(count, 1);
+    for (int32_t k = 0; k < count; ++k) setAt(KSweepIndex(k, at.i), k);
+}
+}  // namespace
+
+void KModelComponent::SetRealParam(int32_t index, const KSweepIndex& at, const double* values, int32_t count)
+{
+    KParameterData* p = m_pParams ? m_pParams->ItemAt(index) : nullptr;
+    if (!p) return;
+    SetArray(
+        p, at, count, [&](const KSweepIndex& point, int32_t k) { p->SetReal(point, values[k]); },
+        [&] { p->SetReal(KSweepIndex(0, 0), 0.0); });
+}
+
+void KModelComponent::SetIntParam(int32_t index, const KSweepIndex& at, const double* values, int32_t count)
+{
+    KParameterData* p = m_pParams ? m_pParams->ItemAt(index) : nullptr;
+    if (!p) return;
+    SetArray(
+        p, at, count, [&](const KSweepIndex& point, int32_t k) { p->SetInt(point, TruncateToInt32(values[k])); },
+        [&] { p->SetInt(KSweepIndex(0, 0), 0); });
+}
+
+void KModelComponent::SetCmplxParam(int32_t index, const KSweepIndex& at, const complex* values, int32_t count)
+{
+    KParameterData* p = m_pParams ? m_pParams->ItemAt(index) : nullptr;
+    if (!p) return;
+    SetArray(
+        p, at, count, [&](const KSweepIndex& point, int32_t k) { p->SetCmplx(point, values[k]); },
+        [&] { p->SetCmplx(KSweepIndex(0, 0), ComplexZero); });
+}
+
+void KModelComponent::SetStringParam(int32_t index, const wchar_t* text)
+{
+    if (KParameterData* p = m_pParams ? m_pParams->ItemAt(index) : nullptr) p->SetString(text);
+}
+
+void KModelComponent::SetStringParam(int32_t index, const std::wstring& text) { SetStringParam(index, text.c_str()); }
+
+void KModelComponent::SetModelDataParam(int32_t index, IKParameterData* source)
+{
+    KParameterData* p = m_pParams ? m_pParams->ItemAt(index) : nullptr;
+    if (!p || !source) return;
+    IKEnumParamData* list = nullptr;
+    if (source->GetModelData(&list) != S_OK)
+        throw std::runtime_error("Aggregate model failed to set data model parameter of component");
+    p->SetModelData(list);
+}
+
+int32_t KModelComponent::GetNumbParams() { return ParamCount(m_pParams); }
+
+KParameterData* KModelComponent::GetParam(int32_t index)
+{
+    KParameterData* p = m_pParams ? m_pParams->ItemAt(index) : nullptr;
+    Check(p != nullptr, sites::kComponentParamData);
+    return p;
+}
+
+void KModelComponent::SetNode(int32_t i, int32_t node)
+{
+    if (Check(i >= 0 && i < nNodes, sites::kComponentSetNode)) m_pNodes[i] = node;
+}
+
+void KModelComponent::SetNodeArray(int32_t count, const int32_t* nodes)
+{
+    if (count < 0) count = 0;
+    if (count != nNodes) {
+        FreeNodes();
+        nNodes = count;
+        m_pNodes = new int32_t[static_cast<size_t>(count > 0 ? count : 1)];
+    }
+    for (int32_t i = 0; i < count; ++i) SetNode(i, nodes[i]);
+}
+
+void KModelComponent::RebindNodes(int32_t n1, int32_t n2, int32_t n3, int32_t n4, int32_t n5, int32_t n6, int32_t n7,
+                                  int32_t n8)
+{
+    if (m_pRecord) m_pRecord->GetName(&m_pElementName);
+    const int32_t nodes[8] = {n1, n2, n3, n4, n5, n6, n7, n8};
+    ApplyNodes(NodeForm::Eight, nodes, 8);
+}
+
+void KModelComponent::RebindNodes(const int32_t* nodes)
+{
+    if (m_pRecord) m_pRecord->GetName(&m_pElementName);
+    ApplyNodes(NodeForm::Array, nodes, -1);
+}
+
+bool KModelComponent::ChangeElement(const wchar_t* name)
+{
+    m_pElementName = name;
+    if (m_pParams) m_pParams->Clear();
+    if (m_pModel) m_pModel->Release();
+    m_pModel = nullptr;
+    m_pRecord = nullptr;
+    GetEleRecord(name, &m_pRecord);
+    if (!m_pRecord) {
+        ShowCreateError("Unable to locate the component named '%S'", name);
+        return false;
+    }
+    m_pRecord->CreateInstance(nullptr, kIID_IKElectModel, reinterpret_cast<void**>(&m_pModel));
+    int32_t n = 0;
+    m_pRecord->GetNumbNodes(&n);
+    if (n != nNodes) {
+        ShowHostMessage("The number of nodes in the new model does not match the existing model",
+                        "Error Changing Component in Aggregate Model", kErrorIcon);
+        return false;
+    }
+    AppendParamDefs();
+    return true;
+}
+
+// Visits every parameter value but the null ones and, when asked, the single-valued ones.
+template <class Visit>
+void KModelComponent::ForEachParam(bool skipSingle, Visit visit)
+{
+    const int32_t n = ParamCount(m_pParams);
+    for (int32_t i = 0; i < n; ++i) {
+        KParameterData* p = WalkedParam(m_pParams, i);
+        if (!p) continue;
+        int32_t flags = 0;
+        if (skipSingle && SUCCEEDED(p->GetFlags(&flags)) && (flags & kParamFlagSingleValued)) continue;
+        visit(p);
+    }
+}
+
+void KModelComponent::ResizeParams(int32_t rows, int32_t cols, bool skipSingle)
+{
+    ForEachParam(skipSingle, [&](KParameterData* p) { p->Resize(rows, cols); });
+}
+
+void KModelComponent::ResetParamsAt(const KSweepIndex& at, bool skipSingle)
+{
+    ForEachParam(skipSingle, [&](KParameterData* p) {
+        switch (TypeOf(p)) {
+        case IKParamDef::Real:
+        case IKParamDef::RealVector: p->SetReal(at, kUnsetReal); break;
+        case IKParamDef::Complex: p->SetCmplx(at, complex(kUnsetReal, kUnsetReal)); break;
+        case IKParamDef::Integer:
+        case IKParamDef::Enumeration: p->SetInt(at, kUnsetInt); break;
+        case IKParamDef::String:
+        case IKParamDef::FileName: p->SetText(""); break;
+        default: break;
+        }
+    });
+}
+
+void KModelComponent::ClearChangedAll()
+{
+    ForEachParam(false, [](KParameterData* p) { p->ClearChanged(); });
+}
+
+bool KModelComponent::InitModel(IKParameterData* sweep, IKElectModInterface* element)
+{
+    if (!m_pModel) return true;
+    return m_pModel->Initialize(sweep, m_pParams, element) == S_OK;
+}
+
+// Matrices
+
+KCmplxMtxData& KModelComponent::GetYMatrix(const KSweepIndex* point)
+{
+    if (!m_pModel) return m_Y;
+    complex** rows = nullptr;
+    int32_t n = 0;
+    if (m_pModel->GetYMatrix(point, &rows, &n) != S_OK) throw std::runtime_error("KEEP_ERROR");
+    if (!NearlyEqual(m_Scale, 1.0, 0.0))
+        for (int32_t r = 1; r <= n; ++r)
+            for (int32_t c = 1; c <= n; ++c) rows[r][c] *= m_Scale;
+    m_Y.Attach(rows, n, n);
+    return m_Y;
+}
+
+// Adds a component matrix into the aggregate's node matrix. Ground is skipped; a node outside
+// the global matrix, or a component matrix smaller than the node count, is not read or written.
+template <class Entry>
+void KModelComponent::Stamp(KCmplxMtxData& global, KCmplxMtxData& local, const CheckSite& rowSite,
+                            const CheckSite& colSite, Entry entry)
+{
+    const int32_t n = nNodes < local.GetNumbRows() ? nNodes : local.GetNumbRows();
+    for (int32_t r = 1; r <= n; ++r) {
+        const int32_t yR = m_pNodes[r - 1];
+        if (yR == 0) continue;
+        if (!Check(yR > 0 && yR <= global.GetNumbRows(), rowSite)) continue;
+        for (int32_t c = 1; c <= n; ++c) {
+            const int32_t yC = m_pNodes[c - 1];
+            if (yC == 0) continue;
+            if (!Check(yC > 0 && yC <= global.GetNumbRows(), colSite)) continue;
+            global(yR, yC) += entry(local(r, c));
+        }
+    }
+}
+
+void KModelComponent::StampY(KCmplxMtxData& globalY, const KSweepIndex* point)
+{
+    Stamp(globalY, GetYMatrix(point), sites::kComponentStampYRow, sites::kComponentStampYCol, Clamp);
+}
+
+KCmplxMtxData& KModelComponent::GetNoiseMatrix(const KSweepIndex* point)
+{
+    if (!m_pModel) return m_Noise;
+    complex** rows = nullptr;
+    int32_t n = 0;
+    if (m_pModel->IsPassive() == S_OK) {
+        m_pModel->GetYMatrix(point, &rows, &n);
+        m_Noise.Resize(n, n);
+        for (int32_t i = 1; i <= n; ++i)
+            for (int32_t j = 1; j <= n; ++j) m_Noise(i, j) = m_Scale * 0.5 * (rows[i][j] + conj(rows[j][i]));
+    } else if (m_pModel->IsNoiseless() == S_OK) {
+        m_Noise.Resize(nNodes, nNodes);
+        m_Noise.Fill(ComplexZero);
+    } else {
+        m_pModel->GetNoiseMatrix(point, &rows, &n);
+        if (!NearlyEqual(m_Scale, 1.0, 0.0))
+            for (int32_t r = 1; r <= n; ++r)
+                for (int32_t c = 1; c <= n; ++c) rows[r][c] *= m_Scale;
+        m_Noise.Attach(rows, n, n);
+    }
+    return m_Noise;
+}
+
+void KModelComponent::StampNoise(KCmplxMtxData& globalN, const KSweepIndex* point)
+{
+    Stamp(globalN, GetNoiseMatrix(point), sites::kComponentStampNoiseRow, sites::kComponentStampNoiseCol,
+          [](const complex& z) { return z; });
+}
+
+bool KModelComponent::NeedsSynthesis(IKSynthesis* synth)
+{
+    Check(synth != nullptr, sites::kComponentSynth);
+    const int32_t n = GetNumbParams();
+    std::vector<double> v(static_cast<size_t>(2 * (n > 0 ? n : 0)), 0.0);
+    const KSweepIndex first(0, 0);
+    for (int32_t i = 0; i < n; ++i) {
+        KParameterData* p = GetParam(i);
+        if (!p) return false;
+        const size_t k = static_cast<size_t>(i);
+        switch (TypeOf(p)) {
+        case IKParamDef::Real:
+            if (p->GetReal(first, &v[k]) == E_FAIL) return false;
+            break;
+        case IKParamDef::Integer: {
+            int32_t value = 0;
+            if (p->GetInt(first, &value) == E_FAIL) return false;
+            v[k] = value;
+            break;
+        }
+        default: v[k] = kUnsetReal; break;
+        }
+        v[k + static_cast<size_t>(n)] = v[k];
+    }
+    if (!synth) return false;
+    if (synth->Synthesize(v.data(), n) != S_OK) return false;
+    for (int32_t i = 0; i < n; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        if (v[k] == v[k + static_cast<size_t>(n)]) continue;
+        KParameterData* p = GetParam(i);
+        if (!p) return false;
+        const int32_t type = TypeOf(p);
+        if (type == IKParamDef::Real)
+            SetRealParam(i, v[k]);
+        else if (type == IKParamDef::Integer || type == IKParamDef::Enumeration)
+            SetIntParam(i, v[k]);
+    }
+    return true;
+}
+
+}  // namespace qvn

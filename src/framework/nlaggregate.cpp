@@ -1,0 +1,404 @@
+#include "framework/nlaggregate.h"
+
+#include <exception>
+#include <stdexcept>
+
+#include "foundation/report.h"
+#include "framework/check_sites.h"
+#include "framework/nlcomponent.h"
+
+namespace qvn {
+
+namespace {
+constexpr int32_t kDynamicNodes = 0x20000;
+constexpr int32_t kAliasRefresh = 0x80;
+}  // namespace
+
+// KNLAgregateModel
+
+KNLAgregateModel::KNLAgregateModel(int32_t nPorts, int32_t nNodes, int32_t nOwnBranches)
+    : m_nPorts(nPorts), m_nNodes(nNodes), m_nOwnBranches(nOwnBranches)
+{
+}
+
+KNLAgregateModel::~KNLAgregateModel()
+{
+    if (m_pOpPointContext) m_pOpPointContext->Release();
+    m_pOpPointContext = nullptr;
+    m_pComponents = nullptr;  // the components are the device's members and are gone already
+}
+
+HRESULT QVN_STDCALL KNLAgregateModel::QueryInterface(REFIID riid, void** out)
+{
+    return Guarded(" in QueryInterface", L"Unexpected exception in QueryInterface", [&]() -> HRESULT {
+        if (!Check(out != nullptr, sites::kAggregateQueryOut)) return E_POINTER;
+        if (riid == kIID_IKElectModel || riid == kIID_IUnknown) {
+            *out = static_cast<IKElectModel*>(this);
+        } else if (riid == kIID_IKNLAgregateModel || riid == kIID_IKNLAgregateModelEx ||
+                   riid == kIID_IKNLAgregateModelEx2 || riid == kIID_IKNLAgregateModelEx3 ||
+                   riid == kIID_IKNLAgregateModelEx4) {
+            *out = static_cast<IKNLAgregateModelEx4*>(this);
+        } else if (riid == kIID_IKLNLAgregateModel) {
+            *out = static_cast<IKLNLAgregateModel*>(this);
+        } else if (riid == kIID_IKExtract_Model || riid == kIID_IKExtract_ModelEx) {
+            *out = static_cast<IKExtract_ModelEx*>(this);
+        } else if (riid == kIID_IKReportOpPoint) {
+            *out = static_cast<IKReportOpPoint*>(this);
+        } else if (riid == kIID_IKQuerryShell) {
+            *out = static_cast<IKQuerryShell*>(this);
+        } else {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        return S_OK;
+    });
+}
+
+void KNLAgregateModel::OnParamsFetched()
+{
+    const int32_t rows = GetNumbPoints1();
+    const int32_t cols = GetNumbPoints2();
+    for (KModelComponent* c = m_pComponents; c; c = c->GetNextInList()) {
+        c->ResizeParams(rows, cols, m_bParamsSized);
+        for (int32_t i = 0; i < rows; ++i)
+            for (int32_t j = 0; j < cols; ++j) c->ResetParamsAt(KSweepIndex(i, j), m_bParamsSized);
+    }
+    m_bParamsSized = true;
+}
+
+void KNLAgregateModel::Prepare(int32_t)
+{
+    const int32_t rows = GetNumbPoints1();
+    const int32_t cols = GetNumbPoints2();
+    OnParamsFetched();
+    const bool flag1 = m_bFlag1;
+    m_bFlag1 = false;
+    m_bFlag0 = false;
+    try {
+        for (int32_t i = 0; i < rows; ++i)
+            for (int32_t j = 0; j < cols; ++j) SetComponentParameters(KSweepIndex(i, j));
+    } catch (...) {
+        m_bFlag1 = flag1;
+        throw;
+    }
+    m_bFlag1 = flag1;
+    m_bFlag0 = m_bFlag0Pending;
+    for (KModelComponent* c = m_pComponents; c; c = c->GetNextInList())
+        if (!c->InitModel(GetSweep(), GetElement()))
+            throw std::runtime_error("Error initializing a component of this aggregate model");
+    m_bFlag0 = false;
+}
+
+void KNLAgregateModel::OnHostNotify(void*) {}
+void KNLAgregateModel::OnDynamicNodes(int32_t, IKEnumParamData*) {}
+void KNLAgregateModel::BuildStructure(IKEnumParamData*) {}
+
+HRESULT QVN_STDCALL KNLAgregateModel::GetNumbBranches(int32_t* n)
+{
+    *n = m_nOwnBranches;
+    return S_OK;
+}
+
+HRESULT QVN_STDCALL KNLAgregateModel::GetNextComponent(IKModelComponent** c) { return GetNextTopLevel(c); }
+
+HRESULT QVN_STDCALL KNLAgregateModel::GetNextTopLevel(IKModelComponent** c)
+{
+    if (!*c) {
+        *c = m_pComponents;
+        return *c ? S_OK : S_FALSE;
+    }
+    IKModelComponent* current = nullptr;
+    if (FAILED((*c)->QueryInterface(kIID_IKModelComponentEx, reinterpret_cast<void**>(&current))) || !current)
+        return E_FAIL;
+    IKModelComponent* next = nullptr;
+    current->GetNext(&next);
+    current->Release();
+    *c = next;
+    return next ? S_OK : S_FALSE;
+}
+
+HRESULT QVN_STDCALL KNLAgregateModel::HostNotify(void* argument)
+{
+    OnHostNotify(argument);
+    return S_OK;
+}
+
+HRESULT QVN_STDCALL KNLAgregateModel::AggregateReserved7(void*) { return E_FAIL; }
+
+HRESULT QVN_STDCALL KNLAgregateModel::SetDynamicNodes(int32_t nodeCount, IKEnumParamData* params)
+{
+    OnDynamicNodes(nodeCount, params);
+    return S_OK;
+}
+
+HRESULT QVN_STDCALL KNLAgregateModel::InitStructure(IKEnumParamData* params)
+{
+    // Only standard exceptions of the parameter pass are expected; nothing may reach the host.
+    return Guarded(" while building the model structure", L"Unexpected exception while building the model structure",
+                   [&] {
+                       BuildStructure(params);
+                       return S_OK;
+                   });
+}
+
+HRESULT QVN_STDCALL KNLAgregateModel::OpPointReserved3(void*) { return S_OK; }
+HRESULT QVN_STDCALL KNLAgregateModel::OpPointReserved4() { return S_OK; }
+HRESULT QVN_STDCALL KNLAgregateModel::OpPointReserved7(void*, void*) { return S_FALSE; }
+
+HRESULT QVN_STDCALL KNLAgregateModel::SetOpPointPrefix(const char* prefix)
+{
+    try {
+        for (KModelComponent* c = m_pComponents; c; c = c->GetNextInList()) {
+            IKElectModel* model = nullptr;
+            c->GetModel(&model);
+            if (!model) continue;
+            prefix = c->QualifyName(prefix);
+            IKReportOpPoint* report = nullptr;
+            if (SUCCEEDED(model->QueryInterface(kIID_IKReportOpPoint, reinterpret_cast<void**>(&report))) && report) {
+                report->SetOpPointPrefix(prefix);
+                report->Release();
+            }
+        }
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+HRESULT QVN_STDCALL KNLAgregateModel::SetOpPointContext(IUnknown* context, const int32_t*, int32_t)
+{
+    if (context) context->AddRef();
+    if (m_pOpPointContext) m_pOpPointContext->Release();
+    m_pOpPointContext = context;
+    if (context)
+        for (KModelComponent* c = m_pComponents; c; c = c->GetNextInList()) c->SetOpPointContext(context);
+    return S_OK;
+}
+
+HRESULT QVN_STDCALL KNLAgregateModel::QueryShell()
+{
+    for (KModelComponent* c = m_pComponents; c; c = c->GetNextInList()) {
+        IKElectModel* model = nullptr;
+        if (FAILED(c->GetModel(&model)) || !model) continue;
+        IKQuerryShell* shell = nullptr;
+        if (FAILED(model->QueryInterface(kIID_IKQuerryShell, reinterpret_cast<void**>(&shell))) || !shell) continue;
+        const HRESULT hr = shell->QueryShell();
+        shell->Release();
+        if (hr == S_OK) return S_OK;
+    }
+    return S_FALSE;
+}
+
+HRESULT QVN_STDCALL KNLAgregateModel::GetFlag(int32_t index, bool* value)
+{
+    *value = index == 0 ? m_bFlag0 : index == 1 ? m_bFlag1 : false;
+    return S_OK;
+}
+
+void KNLAgregateModel::DumpNodes(std::ostream& out)
+{
+    out << "Top Level Nodes\n";
+    for (KModelComponent* c = m_pComponents; c; c = c->GetNextInList()) c->Dump(out);
+    out << "Flattened Nodes\n";
+    IKModelComponent* c = nullptr;
+    while (GetNextComponent(&c) == S_OK && c)
+        if (KModelComponent* component = dynamic_cast<KModelComponent*>(c)) component->Dump(out);
+}
+
+void KNLAgregateModel::ReplaceNode(int32_t from, int32_t to)
+{
+    for (KModelComponent* c = m_pComponents; c; c = c->GetNextInList())
+        for (int32_t i = 0; i < c->NodeCount(); ++i)
+            if (c->Nodes()[i] == from) c->SetNode(i, to);
+}
+
+// KNLAgregateModelEx
+
+KNLAgregateModelEx::~KNLAgregateModelEx() = default;
+
+HRESULT QVN_STDCALL KNLAgregateModelEx::QueryInterface(REFIID riid, void** out)
+{
+    return Guarded(" in QueryInterface", L"Unexpected exception in QueryInterface", [&]() -> HRESULT {
+        if (!Check(out != nullptr, sites::kAggregateExQueryOut)) return E_POINTER;
+        if (riid == kIID_IKExtract_Model) {
+            *out = static_cast<IKExtract_ModelEx*>(this);
+            AddRef();
+            return S_OK;
+        }
+        return KNLAgregateModel::QueryInterface(riid, out);
+    });
+}
+
+HRESULT QVN_STDCALL KNLAgregateModelEx::Initialize(IKParameterData* sweep, IKEnumParamData* params,
+                                                   IKElectModInterface* element)
+{
+    return Guarded(" while initializing the model", L"Unexpected exception while initializing the model",
+                   [&]() -> HRESULT {
+                       bool refresh = false;
+                       if (sweep && element) {
+                           IKElementProperties* properties = nullptr;
+                           if (SUCCEEDED(element->QueryInterface(kIID_IKElementProperties,
+                                                                 reinterpret_cast<void**>(&properties))) &&
+                               properties) {
+                               int32_t flags = 0;
+                               if (properties->GetIntProperty("AliasFlags", &flags) == S_OK &&
+                                   (flags & kAliasRefresh)) {
+                                   refresh = true;
+                                   properties->SetIntProperty("AliasFlags", flags & ~kAliasRefresh);
+                               }
+                               properties->Release();
+                           }
+                       }
+                       const HRESULT hr = KElectModel::Initialize(sweep, params, element);
+                       if (sweep && refresh) RefreshNestedNodes();
+                       return hr;
+                   });
+}
+
+void KNLAgregateModelEx::RefreshNestedNodes()
+{
+    for (KModelComponent* c = m_pComponents; c; c = c->GetNextInList())
+        if (auto* nested = dynamic_cast<KNLAgModelComponent*>(c)) {
+            std::vector<int32_t> nodes(nested->Nodes(), nested->Nodes() + nested->NodeCount());
+            nested->SetNodes(nodes.data(), true);
+        }
+}
+
+HRESULT QVN_STDCALL KNLAgregateModelEx::GetNumbBranches(int32_t* n)
+{
+    int32_t total = m_nOwnBranches;
+    for (KModelComponent* c = m_pComponents; c; c = c->GetNextInList()) {
+        int32_t b = 0;
+        c->GetNumbBranches(&b);
+        total += b;
+    }
+    *n = total;
+    return S_OK;
+}
+
+HRESULT QVN_STDCALL KNLAgregateModelEx::GetNextComponent(IKModelComponent** c)
+{
+    try {
+        return NextFlattened(c);
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+HRESULT KNLAgregateModelEx::NextFlattened(IKModelComponent** c)
+{
+    IKModelComponent* next = nullptr;
+    if (!*c) {
+        next = m_pComponents;
+    } else {
+        IKModelComponent* current = nullptr;
+        if (FAILED((*c)->QueryInterface(kIID_IKModelComponentEx, reinterpret_cast<void**>(&current))) || !current) {
+            ReportProgramError("models with nonlinear models included as aggregates must be re-built using newer model "
+                               "code",
+                               sites::kAggregateFile, sites::kLineWalkOldComponent);
+            *c = nullptr;
+            return S_FALSE;
+        }
+        current->GetNext(&next);
+        current->Release();
+        while (!next && !m_WalkStack.empty()) {
+            IKModelComponent* parent = m_WalkStack.back();
+            m_WalkStack.pop_back();
+            parent->GetNext(&next);
+        }
+        if (!next) return S_FALSE;  // c keeps the last leaf
+    }
+    while (next) {
+        IKNLAgregateModel* nested = nullptr;
+        if (next->GetNLAggregate(&nested) != S_OK || !nested) break;
+        IKNLAgregateModelEx* ex = nullptr;
+        if (FAILED(nested->QueryInterface(kIID_IKNLAgregateModelEx, reinterpret_cast<void**>(&ex))) || !ex) {
+            ReportProgramError("Nonlinear aggregate models used as components in other models must be re-built using "
+                               "newer model code",
+                               sites::kAggregateFile, sites::kLineWalkOldAggregate);
+            break;
+        }
+        IKModelComponent* first = nullptr;
+        ex->GetNextTopLevel(&first);
+        ex->Release();
+        if (!first) break;  // an empty nested model is handed out as a leaf
+        m_WalkStack.push_back(next);
+        next = first;
+    }
+    *c = next;
+    return next ? S_OK : S_FALSE;
+}
+
+HRESULT QVN_STDCALL KNLAgregateModelEx::CanExtract() { return 0; }
+
+void KNLAgregateModelEx::BuildStructure(IKEnumParamData* params)
+{
+    Initialize(nullptr, params, nullptr);
+    try {
+        SetComponentParameters(KSweepIndex(0, 0));
+    } catch (std::exception&) {
+    }
+    for (KModelComponent* c = m_pComponents; c; c = c->GetNextInList()) {
+        IKElementRecord* record = c->GetRecord();
+        int32_t flags = 0;
+        if (record) record->GetElementFlags(&flags);
+        IKElectModel* model = nullptr;
+        c->GetModel(&model);
+        IKEnumParamData* list = nullptr;
+        c->GetParamList(&list);
+
+        if ((flags & kDynamicNodes) && model) {
+            IKNLAgregateModelEx3* ex3 = nullptr;
+            if (SUCCEEDED(model->QueryInterface(kIID_IKNLAgregateModelEx3, reinterpret_cast<void**>(&ex3))) && ex3) {
+                bool call = true;
+                IKSynthesis* synth = nullptr;
+                if (SUCCEEDED(record->QueryInterface(kIID_IKSynthesis, reinterpret_cast<void**>(&synth))) && synth) {
+                    call = c->NeedsSynthesis(synth);
+                    synth->Release();
+                }
+                if (call) ex3->SetDynamicNodes(c->NodeCount(), list);
+                ex3->Release();
+            }
+        }
+
+        if (auto* nestedComponent = dynamic_cast<KNLAgModelComponent*>(c)) {
+            IKNLAgregateModel* nested = nullptr;
+            if (nestedComponent->GetNLAggregate(&nested) == S_OK && nested) {
+                IKNLAgregateModelEx4* ex4 = nullptr;
+                if (SUCCEEDED(nested->QueryInterface(kIID_IKNLAgregateModelEx4, reinterpret_cast<void**>(&ex4))) &&
+                    ex4) {
+                    ex4->InitStructure(list);
+                    ex4->Release();
+                }
+                nestedComponent->InitNestedOpPoints();
+            }
+        }
+    }
+    NumberComponents();
+}
+
+void KNLAgregateModelEx::NumberComponents() {}
+
+// KNLAgregateModelEx1
+
+KNLAgregateModelEx1::~KNLAgregateModelEx1() = default;
+
+void KNLAgregateModelEx1::NumberComponents()
+{
+    int32_t nextFree = m_nNodes + 1;
+    int32_t branch = 0;
+    GetNumbBranches(&branch);
+    for (KModelComponent* c = m_pComponents; c; c = c->GetNextInList()) {
+        auto* nested = dynamic_cast<KNLAgModelComponent*>(c);
+        if (!nested) continue;
+        std::vector<int32_t> nodes(nested->Nodes(), nested->Nodes() + nested->NodeCount());
+        int32_t nb = 0;
+        if (FAILED(nested->GetNumbBranches(&nb))) nb = 0;
+        int32_t first = branch - nb + 1;
+        nested->AssignNumbers(nodes.data(), &nextFree, &first);
+        branch -= nb;
+    }
+}
+
+}  // namespace qvn

@@ -1,0 +1,130 @@
+// What a device model file holds: one constant-initialised descriptor that gives its
+// element record's values, its tables, its members with their nodes, what every member
+// is written at a grid point, and its data path. The kit builds records and models from
+// it; a model file is data and nothing else.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "models/kit/diode_sets.h"
+
+namespace qvn::kit {
+
+// The twelve values of the element record, in the order of its constructor.
+struct RecordValues {
+    int32_t numbNodes;
+    int32_t numbParamDefs;
+    int32_t elementType;
+    const wchar_t* categoryPath;
+    const wchar_t* symbolName;
+    const wchar_t* description;
+    const wchar_t* vendor;
+    int32_t auxKind;
+    int32_t elementFlags;
+    int32_t numbInternalNames;
+    int32_t auxValue;
+    const wchar_t* comment;
+};
+
+// One parameter definition, in the order of the definition's constructor.
+struct ParamDefSpec {
+    const wchar_t* name;
+    int32_t type;
+    int32_t unitType;
+    int32_t flags;
+    const wchar_t* defaultText;
+    const wchar_t* description;
+    int32_t enumCount;
+    const wchar_t* const* enumNames;
+};
+
+// "ID" alone, then the end marker; the texts are empty, never null.
+inline constexpr ParamDefSpec kIdOnlyParams[] = {
+    {L"ID", 4 /* element name */, 16 /* text */, 0, L"X", L"Element ID", 0, nullptr},
+    {L"", 7 /* end */, 15 /* none */, 0, L"", L"", 0, nullptr},
+};
+
+// Every sub-element entry of a model is {name, kSubElementValue, kSubElementFlags}; the
+// table then ends with {null, 0, 0}.
+inline constexpr int32_t kSubElementValue = 0;
+inline constexpr int32_t kSubElementFlags = 8;
+
+// Both values of the auxiliary pair, in every model.
+inline constexpr int32_t kAuxPair[2] = {0, 0};
+
+enum class MemberKind : uint8_t {
+    Diode,   // an aliased SDIODE on its two terminals, written from one diode use
+    Subckt,  // the MMIC data block, built from a node array: the path at 1, 1.0 at 2
+};
+
+inline constexpr int32_t kNoNode = -1;
+
+struct MemberSpec {
+    MemberKind kind;
+    const wchar_t* name;                 // instance name, caret, element; or the bare element
+    std::array<int32_t, 8> nodes;        // node by node, kNoNode for an empty place
+    std::span<const int32_t> nodeArray;  // a data block's node of each port
+    int32_t use;                         // a diode's entry in the model's diode uses
+};
+
+// A diode set as one group of a model's diodes receives it.
+struct DiodeUse {
+    const DiodeSet* set;
+    double constant = 0.0;  // scale s or size x
+    double r = 0.0;         // forward crestaligne sets: series resistance
+    double c = 0.0;         // and zero-bias capacitance, in farads
+};
+
+// The doubles that every diode of one use receives at a grid point.
+inline DiodeValues EvaluateDiodeUse(const DiodeUse& use)
+{
+    return EvaluateDiodeSet(*use.set, DiodeInputs{use.constant, use.r, use.c});
+}
+
+struct ModelDescriptor {
+    RecordValues record;
+    std::span<const ParamDefSpec> paramDefs;        // numbParamDefs definitions, then the end marker
+    std::span<const wchar_t* const> subElements;    // in member order; the end entry is not listed
+    std::span<const wchar_t* const> internalNames;  // entry 0 null, then numbInternalNames names
+    int32_t nodes;                                  // all nodes: the ports, then the internal ones
+    std::span<const MemberSpec> members;            // in declaration order
+    std::span<const DiodeUse> diodeUses;
+    const char* dataPath;                           // narrow, handed over widened
+};
+
+constexpr MemberSpec Diode(const wchar_t* name, int32_t first, int32_t second, int32_t use = 0)
+{
+    return {MemberKind::Diode, name, {first, second, kNoNode, kNoNode, kNoNode, kNoNode, kNoNode, kNoNode}, {}, use};
+}
+
+constexpr MemberSpec Subckt(std::span<const int32_t> ports)
+{
+    return {MemberKind::Subckt,
+            L"SUBCKT",
+            {kNoNode, kNoNode, kNoNode, kNoNode, kNoNode, kNoNode, kNoNode, kNoNode},
+            ports,
+            0};
+}
+
+constexpr int32_t CountDiodes(std::span<const MemberSpec> members)
+{
+    int32_t n = 0;
+    for (const MemberSpec& m : members) n += m.kind == MemberKind::Diode;
+    return n;
+}
+
+// The diodes of a flat model, in member order, as its sub-element table names them.
+inline constexpr const wchar_t* kFlatDiodeNames[] = {
+    L"A^SDIODE", L"B^SDIODE", L"C^SDIODE", L"D^SDIODE", L"E^SDIODE", L"F^SDIODE", L"G^SDIODE", L"H^SDIODE",
+};
+
+// Two internal names per diode of a flat model, behind the null entry 0.
+inline constexpr const wchar_t* kFlatInternalNames[] = {
+    nullptr,
+    L"_bt_1", L"_sw_1", L"_bt_2", L"_sw_2", L"_bt_3", L"_sw_3", L"_bt_4", L"_sw_4",
+    L"_bt_5", L"_sw_5", L"_bt_6", L"_sw_6", L"_bt_7", L"_sw_7", L"_bt_8", L"_sw_8",
+};
+
+}  // namespace qvn::kit
