@@ -6,8 +6,6 @@
 
 namespace standin {
 
-namespace {
-
 CapturedParam CaptureParam(IKParameterData* p, int32_t points1, int32_t points2)
 {
     CapturedParam c;
@@ -55,8 +53,6 @@ CapturedParam CaptureParam(IKParameterData* p, int32_t points1, int32_t points2)
     }
     return c;
 }
-
-}  // namespace
 
 LeafModel::LeafModel(LeafModels& set, std::wstring element) : m_Set(set), m_Element(std::move(element)) {}
 

@@ -27,6 +27,9 @@ struct CapturedParam {
     bool hasText = false;
 };
 
+// What a parameter holds at every point of a points1 x points2 grid, read as the host reads it.
+CapturedParam CaptureParam(IKParameterData* p, int32_t points1, int32_t points2);
+
 struct Capture {
     int sequence;  // order of initialisation among all leaves of the set
     int32_t points1;

@@ -1,37 +1,148 @@
 // qvnhost: loads a model library into the stand-in host as the host does and prints what
 // the host saw.
+#include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "components.h"
+#include "host_element.h"
+#include "host_params.h"
+#include "instance_params.h"
+#include "leaf_models.h"
+#include "qvn/aggregate.h"
+#include "qvn/paramdef.h"
 #include "standin.h"
 
 namespace {
 
-std::string Narrow(const std::wstring& text)
+constexpr int32_t kMaxSweepPoints = 1000000;
+// A flattened walk longer than this is taken for a walk that never ends.
+constexpr int kMaxComponents = 100000;
+constexpr int32_t kDepth = 6;
+
+using standin::Utf8;
+
+// A null text is told apart from an empty one.
+std::string Quoted(const wchar_t* text) { return text ? "\"" + Utf8(text) + "\"" : "(null)"; }
+
+// The shortest text that reads back to the same double.
+std::string Real(double v)
 {
-    std::string r;
-    for (wchar_t c : text) r += c < 128 ? static_cast<char>(c) : '?';
-    return r;
+    char buffer[32];
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
+    return std::string(buffer, end);
 }
+
+std::string Hex(uint32_t v)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "0x%X", static_cast<unsigned>(v));
+    return buffer;
+}
+
+std::string Result(HRESULT hr)
+{
+    if (hr == S_OK) return "S_OK";
+    if (hr == S_FALSE) return "S_FALSE";
+    return Hex(static_cast<uint32_t>(hr));
+}
+
+std::vector<std::string_view> Split(std::string_view text, char separator)
+{
+    std::vector<std::string_view> parts;
+    for (size_t start = 0;;) {
+        const size_t end = text.find(separator, start);
+        parts.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos) return parts;
+        start = end + 1;
+    }
+}
+
+// "F1,F2,..." or "START:STOP:N", N points from START to STOP.
+std::optional<std::vector<double>> ParseSweep(const std::string& spec)
+{
+    std::vector<double> points;
+    const auto range = Split(spec, ':');
+    if (range.size() == 1) {
+        if (!standin::ParseReals(spec, points)) return std::nullopt;
+        return points;
+    }
+    double start = 0.0, stop = 0.0;
+    int32_t n = 0;
+    if (range.size() != 3 || !standin::ParseReal(range[0], start) || !standin::ParseReal(range[1], stop))
+        return std::nullopt;
+    const char* end = range[2].data() + range[2].size();
+    auto [ptr, ec] = std::from_chars(range[2].data(), end, n);
+    if (ec != std::errc() || ptr != end || n < 1 || n > kMaxSweepPoints) return std::nullopt;
+    for (int32_t k = 0; k < n; ++k)
+        points.push_back(n == 1 ? start : k == n - 1 ? stop : start + (stop - start) * k / (n - 1));
+    return points;
+}
+
+using standin::Query;
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: qvnhost [--library FILE] [load | list]\n");
+    std::fprintf(stderr,
+                 "usage: qvnhost [--library FILE] [load | list | show NAME |\n"
+                 "               run NAME [--sweep F1,F2,... | --sweep START:STOP:N]]\n");
     return 2;
 }
 
-std::string Text(const wchar_t* text) { return text ? Narrow(text) : std::string(); }
+// What the library told the host and the user besides its return values.
+void PrintHostReports(const standin::Host& host)
+{
+    for (const auto& box : qvnw::MessageBoxes())
+        std::printf("message box [%s]: %s\n", box.caption.c_str(), box.text.c_str());
+    for (const auto& m : host.UserMessages())
+        std::printf("user message [%s]: %s\n", m.hasCaption ? Utf8(m.caption.c_str()).c_str() : "(null)",
+                    Utf8(m.text.c_str()).c_str());
+    for (const auto& m : host.Messages()) std::printf("host message: %s\n", m.c_str());
+    for (const auto& a : host.Asserts())
+        std::printf("report %s(%d) %s: %s\n", a.file.c_str(), a.line, a.hasKind ? a.kind.c_str() : "-", a.text.c_str());
+}
+
+// A loaded library, unloaded at the end of the command.
+class Loaded {
+public:
+    Loaded(standin::Host& host, const std::string& path) : m_Host(host), m_Module(host.Load(path))
+    {
+        if (!m_Module) std::fprintf(stderr, "cannot load %s\n", path.c_str());
+    }
+    ~Loaded()
+    {
+        if (m_Module) m_Host.Unload(m_Module);
+    }
+    Loaded(const Loaded&) = delete;
+    Loaded& operator=(const Loaded&) = delete;
+    explicit operator bool() const { return m_Module != nullptr; }
+
+private:
+    standin::Host& m_Host;
+    HMODULE m_Module;
+};
+
+// A record that the library attached, by its element name.
+IKElementRecord* FindRecord(const standin::Host& host, const std::string& name)
+{
+    for (IKElementRecord* r : host.Catalogue()) {
+        const wchar_t* n = nullptr;
+        if (SUCCEEDED(r->GetName(&n)) && Utf8(n) == name) return r;
+    }
+    std::fprintf(stderr, "no element %s in the library\n", name.c_str());
+    return nullptr;
+}
 
 // The catalogue: name, category levels, ports and description of every record the library attached.
 int List(standin::Host& host, const std::string& library)
 {
     const size_t builtIn = host.Catalogue().size();
-    HMODULE module = host.Load(library);
-    if (!module) {
-        std::fprintf(stderr, "cannot load %s\n", library.c_str());
-        return 1;
-    }
+    Loaded loaded(host, library);
+    if (!loaded) return 1;
     std::printf("%-8s %-40s %5s  %s\n", "name", "category", "ports", "description");
     for (size_t i = builtIn; i < host.Catalogue().size(); ++i) {
         IKElementRecord* r = host.Catalogue()[i];
@@ -46,12 +157,11 @@ int List(standin::Host& host, const std::string& library)
         for (int32_t level = 0; level < depth; ++level) {
             const wchar_t* text = nullptr;
             r->GetCategory(level, &text);
-            category += (level ? "\\" : "") + Text(text);
+            category += (level ? "\\" : "") + Utf8(text);
         }
-        std::printf("%-8s %-40s %5d  %s\n", Text(name).c_str(), category.c_str(), nodes, Text(description).c_str());
+        std::printf("%-8s %-40s %5d  %s\n", Utf8(name).c_str(), category.c_str(), nodes, Utf8(description).c_str());
     }
     std::printf("%zu records\n", host.Catalogue().size() - builtIn);
-    host.Unload(module);
     return 0;
 }
 
@@ -67,11 +177,8 @@ int Load(standin::Host& host, const std::string& library)
     for (const auto& [name, n] : calls) std::printf("  %s x%d\n", name.c_str(), n);
     std::printf("records attached: %zu\n", host.Catalogue().size());
     for (const auto& e : host.CatalogueEvents())
-        if (e.attached) std::printf("  %s\n", Narrow(e.name).c_str());
-    for (const auto& box : qvnw::MessageBoxes())
-        std::printf("message box [%s]: %s\n", box.caption.c_str(), box.text.c_str());
-    for (const auto& a : host.Asserts())
-        std::printf("report %s(%d) %s: %s\n", a.file.c_str(), a.line, a.hasKind ? a.kind.c_str() : "-", a.text.c_str());
+        if (e.attached) std::printf("  %s\n", Utf8(e.name.c_str()).c_str());
+    PrintHostReports(host);
     host.ClearRecords();
     host.Unload(module);
     std::printf("unloaded; records removed: %zu, left in the catalogue: %zu\n", host.CatalogueEvents().size(),
@@ -79,19 +186,343 @@ int Load(standin::Host& host, const std::string& library)
     return 0;
 }
 
+// "label: value", or the failure of the getter that should have given it.
+void Field(const char* label, HRESULT hr, const std::string& value)
+{
+    std::printf("  %s: %s\n", label, SUCCEEDED(hr) ? value.c_str() : ("(failed " + Result(hr) + ")").c_str());
+}
+
+const char* TypeName(int32_t type)
+{
+    static const char* const names[] = {"Real",       "Complex",   "Integer",     "String",
+                                        "ElementName", "DataModel", "InfoString",  "end marker",
+                                        "Enumeration", "RealVector", "FileName"};
+    return type >= 0 && type < 11 ? names[type] : "?";
+}
+
+void ShowRecordValues(IKElementRecord* r)
+{
+    const wchar_t* text = nullptr;
+    int32_t v = 0, w = 0;
+    HRESULT hr = r->GetName(&text);
+    Field("name", hr, Quoted(text));
+    hr = r->GetCategoryDepth(&v);
+    Field("category depth", hr, std::to_string(v));
+    for (int32_t level = 0; level < kDepth; ++level) {
+        text = nullptr;
+        hr = r->GetCategory(level, &text);
+        Field(("category " + std::to_string(level)).c_str(), hr, Quoted(text));
+    }
+    text = nullptr;
+    hr = r->GetSymbolName(&text);
+    Field("symbol", hr, Quoted(text));
+    text = nullptr;
+    hr = r->GetDescription(&text);
+    Field("description", hr, Quoted(text));
+    text = nullptr;
+    hr = r->GetVendor(&text);
+    Field("vendor", hr, Quoted(text));
+    hr = r->GetNumbNodes(&v);
+    Field("nodes", hr, std::to_string(v));
+    hr = r->GetElementType(&v);
+    Field("element type", hr, std::to_string(v));
+    hr = r->GetElementFlags(&v);
+    Field("element flags", hr, Hex(static_cast<uint32_t>(v)));
+    hr = r->GetAuxKind(&v);
+    Field("aux kind", hr, std::to_string(v));
+    hr = r->GetAuxValue(&v);
+    Field("aux value", hr, std::to_string(v));
+    hr = r->GetAuxPair(&v, &w);
+    Field("aux pair", hr, std::to_string(v) + " " + std::to_string(w));
+    text = nullptr;
+    hr = r->GetTag(&text);
+    Field("tag", hr, Quoted(text));
+    if (auto* r2 = Query<IKElementRecord2>(r, qvn::kIID_IKElementRecord2)) {
+        text = nullptr;
+        hr = r2->GetComment(&text);
+        Field("comment", hr, Quoted(text));
+        r2->Release();
+    } else {
+        std::printf("  comment: (no IKElementRecord2)\n");
+    }
+}
+
+// "title: count", or the failure of the count.
+bool Heading(const char* title, HRESULT hr, int32_t count)
+{
+    if (FAILED(hr)) std::printf("%s: (failed %s)\n", title, Result(hr).c_str());
+    else std::printf("%s: %d\n", title, count);
+    return SUCCEEDED(hr);
+}
+
+void ShowParamDefs(IKElementRecord* r)
+{
+    int32_t n = 0;
+    HRESULT hr = r->GetNumbParamDefs(&n);
+    if (!Heading("parameter definitions", hr, n)) return;
+    for (int32_t i = 0; i < n; ++i) {
+        IKParamDef* def = nullptr;
+        hr = r->GetParamDef(i, &def);
+        if (FAILED(hr) || !def) {
+            std::printf("  [%d] (failed %s)\n", i, Result(hr).c_str());
+            continue;
+        }
+        const wchar_t *name = nullptr, *defaultText = nullptr, *description = nullptr;
+        int32_t unit = 0, type = 0, flags = 0, enums = 0;
+        def->GetName(&name);
+        def->GetDefault(&defaultText);
+        def->GetDescription(&description);
+        def->GetUnitType(&unit);
+        def->GetType(&type);
+        def->GetFlags(&flags);
+        def->GetNumbEnums(&enums);
+        std::printf("  [%d] %s type %d (%s) unit %d flags %s default %s description %s enums %d\n", i,
+                    Quoted(name).c_str(), type, TypeName(type), unit, Hex(static_cast<uint32_t>(flags)).c_str(),
+                    Quoted(defaultText).c_str(), Quoted(description).c_str(), enums);
+        for (int32_t k = 0; k < enums; ++k) {
+            const wchar_t* choice = nullptr;
+            hr = def->GetEnumName(k, &choice);
+            std::printf("    enum %d: %s\n", k, SUCCEEDED(hr) ? Quoted(choice).c_str() : Result(hr).c_str());
+        }
+    }
+}
+
+void ShowOpPoints(IKElementRecord* r)
+{
+    auto* r3 = Query<IKElementRecord3>(r, qvn::kIID_IKElementRecord3);
+    if (!r3) {
+        std::printf("operating points: (no IKElementRecord3)\n");
+        return;
+    }
+    int32_t n = 0;
+    const HRESULT hr = r3->GetNumbOpPoints(&n);
+    const bool counted = Heading("operating points", hr, n);
+    for (int32_t i = 0; counted && i < n; ++i) {
+        const wchar_t* name = nullptr;
+        int32_t value = 0, flags = 0;
+        const HRESULT a = r3->GetOpPointName(i, &name);
+        const HRESULT b = r3->GetOpPointValue(i, &value);
+        const HRESULT c = r3->GetOpPointFlags(i, &flags);
+        if (FAILED(a) || FAILED(b) || FAILED(c))
+            std::printf("  [%d] (failed %s %s %s)\n", i, Result(a).c_str(), Result(b).c_str(), Result(c).c_str());
+        else
+            std::printf("  [%d] %s value %d flags %s\n", i, Quoted(name).c_str(), value,
+                        Hex(static_cast<uint32_t>(flags)).c_str());
+    }
+    r3->Release();
+}
+
+void ShowInternalNames(IKElementRecord* r)
+{
+    int32_t n = 0;
+    HRESULT hr = r->GetNumbInternalNames(&n);
+    if (!Heading("internal names", hr, n)) return;
+    for (int32_t i = 1; i <= n; ++i) {  // numbered from 1
+        const wchar_t* name = nullptr;
+        hr = r->GetInternalName(i, &name);
+        std::printf("  [%d] %s\n", i, SUCCEEDED(hr) ? Quoted(name).c_str() : ("(failed " + Result(hr) + ")").c_str());
+    }
+}
+
+int Show(standin::Host& host, const std::string& library, const std::string& name)
+{
+    Loaded loaded(host, library);
+    if (!loaded) return 1;
+    IKElementRecord* r = FindRecord(host, name);
+    if (!r) return 1;
+    std::printf("record %s\n", name.c_str());
+    ShowRecordValues(r);
+    ShowParamDefs(r);
+    ShowOpPoints(r);
+    ShowInternalNames(r);
+    PrintHostReports(host);
+    return 0;
+}
+
+// The values at every point, or nothing when the parameter was not given at any.
+std::optional<std::string> Values(const standin::CapturedParam& p)
+{
+    if (standin::IsTextType(p.type)) {
+        if (standin::IsUnsetAt(p, 0)) return std::nullopt;
+        return Quoted(p.text.c_str());
+    }
+    const size_t n = p.type == IKParamDef::Complex ? p.complexes.size() : p.reals.size();
+    if (n == 0) return "(type " + std::to_string(p.type) + ")";
+    std::string text;
+    bool any = false;
+    for (size_t k = 0; k < n; ++k) {
+        if (k) text += ' ';
+        if (standin::IsUnsetAt(p, k)) {
+            text += "unset";
+            continue;
+        }
+        any = true;
+        if (p.type == IKParamDef::Complex)
+            text += "(" + Real(p.complexes[k].real()) + "," + Real(p.complexes[k].imag()) + ")";
+        else
+            text += Real(p.reals[k]);
+    }
+    if (!any) return std::nullopt;
+    return text;
+}
+
+void PrintParams(const std::vector<standin::CapturedParam>& params)
+{
+    int unset = 0;
+    for (size_t k = 0; k < params.size(); ++k) {
+        const auto values = Values(params[k]);
+        if (!values) {
+            ++unset;
+            continue;
+        }
+        std::printf("  [%zu] %s = %s\n", k, Utf8(params[k].name.c_str()).c_str(), values->c_str());
+    }
+    if (unset) std::printf("  unset parameters: %d\n", unset);
+}
+
+void PrintComponent(int index, IKModelComponent* c, const standin::LeafModels& leaves, int32_t points)
+{
+    std::string line = "component " + std::to_string(index) + ": " + Utf8(standin::ComponentName(c).c_str()) + " nodes";
+    for (int32_t node : standin::ComponentNodes(c)) line += " " + std::to_string(node);
+    IKElectModel* model = nullptr;
+    c->GetModel(&model);
+    const standin::LeafModel* leaf = nullptr;
+    for (const auto& l : leaves.All())
+        if (static_cast<IKElectModel*>(l.get()) == model) leaf = l.get();
+    // A component has no name of its own at the host's interfaces; the nested blocks around it
+    // name themselves through the operating-point prefixes its model is given.
+    if (leaf && !leaf->Prefixes().empty()) {
+        line += " prefixes";
+        for (const auto& p : leaf->Prefixes()) line += " " + p;
+    }
+    std::printf("%s\n", line.c_str());
+    if (leaf && !leaf->Captures().empty()) {
+        PrintParams(leaf->Captures().back().params);
+        return;
+    }
+    // Not one of the host's leaf models (an empty nested block): the values as the host reads them.
+    std::printf("  (no leaf model; values read from the component)\n");
+    IKEnumParamData* list = nullptr;
+    int32_t count = 0;
+    if (c->GetParamList(&list) != S_OK || !list || FAILED(list->Count(&count))) return;
+    std::vector<standin::CapturedParam> params;
+    for (int32_t k = 0; k < count; ++k) {
+        IKParameterData* p = nullptr;
+        list->Item(k, &p);
+        params.push_back(standin::CaptureParam(p, points, 1));
+    }
+    PrintParams(params);
+}
+
+int Run(standin::Host& host, const standin::LeafModels& leaves, const std::string& library, const std::string& name,
+        const std::vector<double>& frequencies)
+{
+    Loaded loaded(host, library);
+    if (!loaded) return 1;
+    IKElementRecord* r = FindRecord(host, name);
+    if (!r) return 1;
+
+    standin::HostElement element;
+    const wchar_t* instance = nullptr;
+    element.GetName(&instance);
+    standin::HostParamList params;
+    std::string error;
+    if (!standin::FillDefaultParams(r, instance, params, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    const auto sweep = standin::MakeSweep(frequencies);
+    const int32_t points = static_cast<int32_t>(frequencies.size());
+
+    std::string line = "model " + name + " over " + std::to_string(points) + " points of _FREQ:";
+    for (double f : frequencies) line += " " + Real(f);
+    std::printf("%s\ninstance %s parameters:\n", line.c_str(), Utf8(instance).c_str());
+    for (size_t k = 0; k < params.Size(); ++k) {
+        const auto c = standin::CaptureParam(&params[k], 1, 1);
+        std::printf("  [%zu] %s = %s\n", k, Utf8(c.name.c_str()).c_str(), Values(c).value_or("(none)").c_str());
+    }
+
+    void* out = nullptr;
+    HRESULT hr = r->CreateInstance(nullptr, qvn::kIID_IKElectModel, &out);
+    std::printf("created: %s\n", Result(hr).c_str());
+    if (hr != S_OK || !out) {
+        PrintHostReports(host);
+        return 1;
+    }
+    auto* model = static_cast<IKElectModel*>(out);
+    bool ok = true;
+    auto* aggregate = Query<IKNLAgregateModelEx4>(model, qvn::kIID_IKNLAgregateModelEx4);
+    if (aggregate) {
+        hr = aggregate->InitStructure(&params);
+        std::printf("structure built: %s\n", Result(hr).c_str());
+        ok = hr == S_OK;
+    } else {
+        std::printf("not a nonlinear aggregate: no structure, no components\n");
+    }
+    hr = model->Initialize(sweep.get(), &params, &element);
+    std::printf("initialised: %s\n", Result(hr).c_str());
+    ok = ok && hr == S_OK;
+    for (const auto& m : element.Posted())
+        std::printf("posted kind %d code %d: %s\n", m.kind, m.code, Utf8(m.text.c_str()).c_str());
+    for (const auto& m : element.Reports())
+        std::printf("element %s%s: %s\n", m.warning ? "warning" : "error", m.fatal ? " (fatal)" : "",
+                    Utf8(m.text.c_str()).c_str());
+    PrintHostReports(host);
+
+    if (aggregate && hr == S_OK) {
+        int index = 0;
+        IKModelComponent* c = nullptr;
+        while (aggregate->GetNextComponent(&c) == S_OK && c) {
+            if (index == kMaxComponents) {
+                std::printf("the walk did not end after %d components\n", index);
+                ok = false;
+                break;
+            }
+            PrintComponent(index++, c, leaves, points);
+        }
+        std::printf("%d components\n", index);
+    }
+    if (aggregate) aggregate->Release();
+    const ULONG left = model->Release();
+    const int referenced = leaves.Referenced();
+    std::printf("released: %u references left, leaf models still referenced: %d\n", static_cast<unsigned>(left),
+                referenced);
+    return ok && left == 0 && referenced == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     std::string library = QVN_DEFAULT_LIBRARY;
-    std::string command = "load";
+    std::optional<std::string> sweepSpec;
+    std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--library") && i + 1 < argc) library = argv[++i];
+        else if (!std::strcmp(argv[i], "--sweep") && i + 1 < argc) sweepSpec = argv[++i];
         else if (argv[i][0] == '-') return Usage();
-        else command = argv[i];
+        else words.push_back(argv[i]);
     }
+    const std::string command = words.empty() ? "load" : words[0];
+    const size_t expected = command == "show" || command == "run" ? 2 : 1;
+    if (words.size() > expected || (expected == 2 && words.size() != 2) || (sweepSpec && command != "run"))
+        return Usage();
+    std::vector<double> frequencies = {1e9, 2e9, 3e9};
+    if (sweepSpec) {
+        auto parsed = ParseSweep(*sweepSpec);
+        if (!parsed) {
+            std::fprintf(stderr, "cannot read the sweep %s\n", sweepSpec->c_str());
+            return 2;
+        }
+        frequencies = std::move(*parsed);
+    }
+
+    standin::LeafModels leaves;  // outlives the host, which makes leaf models through it
     standin::Host host;
+    host.SetLeafModelFactory(leaves.Factory());
     if (command == "load") return Load(host, library);
     if (command == "list") return List(host, library);
+    if (command == "show") return Show(host, library, words[1]);
+    if (command == "run") return Run(host, leaves, library, words[1], frequencies);
     return Usage();
 }

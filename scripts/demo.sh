@@ -5,4 +5,5 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset native >/dev/null
 cmake --build --preset native --target qvnhost TovelPDK_Models
-./build/native/host/qvnhost load
+./build/native/host/qvnhost list
+./build/native/host/qvnhost run BMX01 --sweep 1e9:3e9:3

@@ -485,6 +485,17 @@ TEST_P(KitMixer, AllDiodesReceiveOneSetWithOneConstant)
 INSTANTIATE_TEST_SUITE_P(KitMixerData, KitMixer, ::testing::ValuesIn(kMixers),
                          [](const ::testing::TestParamInfo<MixerCase>& info) { return std::string(info.param.name); });
 
+// The second set, BMX17 to BMX32, is built of the same shapes and meets the same checks.
+const MixerCase kSecondSetMixers[] = {
+    {"BMX17", &kBMX17}, {"BMX18", &kBMX18}, {"BMX19", &kBMX19}, {"BMX20", &kBMX20},
+    {"BMX21", &kBMX21}, {"BMX22", &kBMX22}, {"BMX23", &kBMX23}, {"BMX24", &kBMX24},
+    {"BMX25", &kBMX25}, {"BMX26", &kBMX26}, {"BMX27", &kBMX27}, {"BMX28", &kBMX28},
+    {"BMX29", &kBMX29}, {"BMX30", &kBMX30}, {"BMX31", &kBMX31}, {"BMX32", &kBMX32},
+};
+
+INSTANTIATE_TEST_SUITE_P(KitMixerData2, KitMixer, ::testing::ValuesIn(kSecondSetMixers),
+                         [](const ::testing::TestParamInfo<MixerCase>& info) { return std::string(info.param.name); });
+
 TEST(KitMixerData, DescriptionsKeepTheirSpelling)
 {
     EXPECT_EQ(std::wstring_view(kBMX01.record.description), L"MMIC 2-12GHz double balanced mixer, H diode");

@@ -150,29 +150,34 @@ void KModelComponent::ConstructByName(const wchar_t* name, KModelComponent** lis
             m_InstanceId = k == 0 ? kCaret : NarrowCopy(name, k);
         }
     }
-    m_pParams = new KParamArray(0);
-    m_bOwnsParams = true;
-    m_pNext = *listHead;
-    *listHead = this;
+    try {
+        m_pParams = new KParamArray(0);
+        m_bOwnsParams = true;
+        m_pNext = *listHead;
+        *listHead = this;
 
-    GetEleRecord(m_pElementName, &m_pRecord);
-    if (!m_pRecord) {
-        ShowCreateError(form == NodeForm::Counted ? "Unable to locate the component named %S"
-                                                  : "Unable to locate the component named '%S'",
-                        m_pElementName);
-        return;
-    }
-    if (ElementFlags() & kDynamicNodes) {
-        if (form == NodeForm::Eight) {
-            nNodes = LeadingNodes(nodes);
-        } else if (form == NodeForm::Counted) {
-            nNodes = count > 0 ? count : 0;
-        } else {
-            ShowCreateError("Invalid constructor for dynamic model '%S'", m_pElementName);
+        GetEleRecord(m_pElementName, &m_pRecord);
+        if (!m_pRecord) {
+            ShowCreateError(form == NodeForm::Counted ? "Unable to locate the component named %S"
+                                                      : "Unable to locate the component named '%S'",
+                            m_pElementName);
+            return;
         }
+        if (ElementFlags() & kDynamicNodes) {
+            if (form == NodeForm::Eight) {
+                nNodes = LeadingNodes(nodes);
+            } else if (form == NodeForm::Counted) {
+                nNodes = count > 0 ? count : 0;
+            } else {
+                ShowCreateError("Invalid constructor for dynamic model '%S'", m_pElementName);
+            }
+        }
+        BindRecord(true);
+        ApplyNodes(form, nodes, count);
+    } catch (...) {
+        AbandonConstruction(listHead);
+        throw;
     }
-    BindRecord(true);
-    ApplyNodes(form, nodes, count);
 }
 
 void KModelComponent::ConstructByRecord(IKElementRecord* record, KModelComponent** listHead, KParamArray* params,
@@ -195,17 +200,30 @@ void KModelComponent::ConstructByRecord(IKElementRecord* record, KModelComponent
                         kCreateCaption, kErrorIcon);
         return;
     }
-    if (ElementFlags() & kDynamicNodes) {
-        if (form == NodeForm::Eight) {
-            nNodes = LeadingNodes(nodes);
-        } else {
-            const wchar_t* recordName = nullptr;
-            record->GetName(&recordName);
-            ShowCreateError("Invalid constructor for dynamic model '%S'", recordName);
+    try {
+        if (ElementFlags() & kDynamicNodes) {
+            if (form == NodeForm::Eight) {
+                nNodes = LeadingNodes(nodes);
+            } else {
+                const wchar_t* recordName = nullptr;
+                record->GetName(&recordName);
+                ShowCreateError("Invalid constructor for dynamic model '%S'", recordName);
+            }
         }
+        BindRecord(true);
+        ApplyNodes(form, nodes, -1);
+    } catch (...) {
+        AbandonConstruction(listHead);
+        throw;
     }
-    BindRecord(true);
-    ApplyNodes(form, nodes, -1);
+}
+
+void KModelComponent::AbandonConstruction(KModelComponent** listHead)
+{
+    // No destructor runs for a component whose constructor throws: give back what it took
+    // and leave the list as it was, so that the aggregate never walks into freed memory.
+    if (*listHead == this) *listHead = m_pNext;
+    ReleaseParts();
 }
 
 int32_t KModelComponent::ElementFlags() const
@@ -270,7 +288,9 @@ void KModelComponent::FreeInstanceId()
     m_InstanceId = nullptr;
 }
 
-KModelComponent::~KModelComponent()
+KModelComponent::~KModelComponent() { ReleaseParts(); }
+
+void KModelComponent::ReleaseParts()
 {
     FreeNodes();
     if (m_pModel) m_pModel->Release();

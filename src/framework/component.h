@@ -146,6 +146,9 @@ private:
                Entry entry);
     void AllocateNodes();
     void FreeNodes();
+    // What the destructor gives back; also for a constructor that throws.
+    void ReleaseParts();
+    void AbandonConstruction(KModelComponent** listHead);
     int32_t ElementFlags() const;
     void AppendParamDefs();
     static char* NarrowCopy(const wchar_t* text, size_t count);

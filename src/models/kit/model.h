@@ -1,0 +1,145 @@
+// The one device model class of the kit: a nonlinear aggregate built from a model's
+// descriptor. Its members are constructed in declaration order, each linking itself at the
+// front of the aggregate's component list, and destroyed in reverse; at every grid point it
+// writes every member's parameters from the descriptor. Each model's own class K + element
+// is a thin class over it (see startup.cpp).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "framework/nlaggregate.h"
+#include "framework/paramdef.h"
+#include "framework/record.h"
+#include "models/kit/descriptor.h"
+#include "models/kit/diode_sets.h"
+
+namespace qvn::kit {
+
+// The doubles of each of a model's diode uses, worked out once per grid-point call. A few
+// uses fit without an allocation.
+class KDiodeUseValues {
+public:
+    explicit KDiodeUseValues(std::span<const DiodeUse> uses);
+    const DiodeValues& operator[](size_t use) const { return use < kInline ? m_Inline[use] : m_More[use - kInline]; }
+
+private:
+    static constexpr size_t kInline = 4;
+    std::array<DiodeValues, kInline> m_Inline;
+    std::vector<DiodeValues> m_More;
+};
+
+// The data path as the host's data block takes it: the narrow text widened by value.
+std::wstring WidenedDataPath(const std::string& file);
+
+// Writes every parameter of every member for one grid point, in declaration order, each
+// index from 1 up through the setter its kind needs:
+//   writer.Real(member, index, at, value), writer.Integer(member, index, at, value),
+//   writer.Text(member, index, text).
+// Nothing is cached between calls; the values are worked out before the first write.
+template <class Writer>
+void WriteGridPoint(const ModelDescriptor& d, const KSweepIndex& at, Writer& writer)
+{
+    const std::string file = d.dataPath ? d.dataPath : "";
+    const std::wstring wfile = WidenedDataPath(file);
+    const KDiodeUseValues values(d.diodeUses);
+
+    for (size_t m = 0; m < d.members.size(); ++m) {
+        const MemberSpec& member = d.members[m];
+        switch (member.kind) {
+        case MemberKind::Diode: {
+            const auto use = static_cast<size_t>(member.use);
+            const DiodeValues& v = values[use];
+            const std::span<const DiodeEntry> entries = d.diodeUses[use].set->entries;
+            for (int32_t k = 0; k < v.count; ++k) {
+                const auto e = static_cast<size_t>(k);
+                if (entries[e].setter == Setter::Integer) writer.Integer(m, k + 1, at, v.values[e]);
+                else writer.Real(m, k + 1, at, v.values[e]);
+            }
+            break;
+        }
+        case MemberKind::Subckt:
+            writer.Text(m, 1, wfile);
+            writer.Real(m, 2, at, 1.0);
+            break;
+        }
+    }
+}
+
+class KKitModel : public KNLAgregateModelEx1 {
+public:
+    explicit KKitModel(const ModelDescriptor& descriptor);
+    ~KKitModel() override;
+
+    void SetComponentParameters(const KSweepIndex& at) override;
+
+private:
+    // Owns the members and gives them up last to first, also when a later member's
+    // constructor throws.
+    class Members {
+    public:
+        Members() = default;
+        Members(const Members&) = delete;
+        Members& operator=(const Members&) = delete;
+        ~Members() { Clear(); }
+        void Reserve(size_t n) { m_List.reserve(n); }
+        void Add(std::unique_ptr<KModelComponent> member) { m_List.push_back(std::move(member)); }
+        KModelComponent& operator[](size_t i) const { return *m_List[i]; }
+        void Clear()
+        {
+            while (!m_List.empty()) m_List.pop_back();
+        }
+
+    private:
+        std::vector<std::unique_ptr<KModelComponent>> m_List;
+    };
+
+    const ModelDescriptor& m_Descriptor;
+    Members m_Members;
+};
+
+// The shared class bound to one model's descriptor, with the record's tables that the
+// start-up publishes before the record attaches (read through KModelTables).
+template <const ModelDescriptor& D>
+class KKitModelOf : public KKitModel {
+public:
+    KKitModelOf() : KKitModel(D) {}
+
+    static inline constinit KParamDef* g_ParamDefs = nullptr;
+    static inline constinit const KOpPntRegister* g_OpPointTable = nullptr;
+    static inline constinit const wchar_t* const* g_InternalNames = nullptr;
+    static constexpr const int32_t* g_AuxPair = kAuxPair;
+};
+
+// A model's parameter definitions and sub-element table, built from its descriptor. The
+// sub-element table goes first at destruction, then the definitions, each from its last entry.
+class KKitTables {
+public:
+    explicit KKitTables(const ModelDescriptor& d);
+
+    KParamDef* ParamDefs() const { return m_ParamDefs.data; }
+    const KOpPntRegister* OpPointTable() const { return m_OpPoints.get(); }
+
+private:
+    // Definitions are neither copyable nor assignable: they are constructed in place.
+    struct ParamDefArray {
+        explicit ParamDefArray(std::span<const ParamDefSpec> specs);
+        ParamDefArray(const ParamDefArray&) = delete;
+        ParamDefArray& operator=(const ParamDefArray&) = delete;
+        ~ParamDefArray();
+
+        KParamDef* data;
+        size_t capacity;
+        size_t count = 0;
+    };
+
+    ParamDefArray m_ParamDefs;
+    std::unique_ptr<KOpPntRegister[]> m_OpPoints;
+};
+
+}  // namespace qvn::kit
