@@ -18,3 +18,4 @@ echo "== i686 product build"
 cmake --preset i686 >/dev/null
 cmake --build --preset i686 -j "$jobs"
 bash scripts/check-dll.sh build/i686/TovelPDK_Models.dll
+bash scripts/check-startup.sh build/i686
