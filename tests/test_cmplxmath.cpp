@@ -16,7 +16,7 @@ namespace {
 using qvn::complex;
 using qvn::KCmplxMtxData;
 
-const std::string kSource = "..\\Math\\cmat_com.cpp";
+const std::string kSource = "..\\Math\\cmat_com";
 
 class CmplxMathTest : public ::testing::Test {
 protected:

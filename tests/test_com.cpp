@@ -156,7 +156,7 @@ TEST(ComPtrTest, MisuseIsReportedToTheDebugRuntimeOnly)
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[0].text, L"(m_pIPtr!=NULL)");
     EXPECT_EQ(reports[0].line, 100);
-    EXPECT_EQ(reports[0].file, L"..\\common\\public\\utility\\FakeCom.h");
+    EXPECT_EQ(reports[0].file, L"..\\common\\public\\utility\\FakeCom");
     EXPECT_EQ(reports[1].text, L"(m_pIPtr==NULL)");
     EXPECT_EQ(reports[1].line, 94);
     EXPECT_TRUE(host.Asserts().empty());

@@ -435,3 +435,62 @@ TEST_F(ComponentTest, QualifiedNamesGrowInFront)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ComponentTest, ChangingTheElementRebindsOnlyWhenTheNodeCountsAgree)
+{
+    KModelComponent c(L"QUAD4", &m_Head, 1, 2, 3, 4, -1, -1, -1, -1, false);
+    EXPECT_TRUE(c.ChangeElement(L"QUAD4"));
+    EXPECT_EQ(c.GetNumbParams(), 7);
+    EXPECT_EQ(Nodes(c), (std::vector<int32_t>{1, 2, 3, 4}));
+    EXPECT_TRUE(m_Host.UserMessages().empty());
+
+    EXPECT_FALSE(c.ChangeElement(L"YELEM"));
+    ASSERT_EQ(m_Host.UserMessages().size(), 1u);
+    EXPECT_EQ(m_Host.UserMessages()[0].text, L"The number of nodes in the new model does not match the existing model");
+    EXPECT_EQ(m_Host.UserMessages()[0].caption, L"Error Changing Component in Aggregate Model");
+    EXPECT_EQ(m_Host.UserMessages()[0].flags, 16u);
+    EXPECT_EQ(c.GetNumbParams(), 0);
+    IKElectModel* model = nullptr;
+    c.GetModel(&model);
+    EXPECT_EQ(model, &m_Good);  // the new model stays in place
+
+    EXPECT_FALSE(c.ChangeElement(L"NOSUCH"));
+    EXPECT_EQ(m_Host.UserMessages().back().text, L"Unable to locate the component named 'NOSUCH'");
+    EXPECT_EQ(m_Good.m_Refs, 0);
+    c.GetModel(&model);
+    EXPECT_EQ(model, nullptr);
+}
+
+TEST_F(ComponentTest, ComponentsByRecordUseTheGivenRecordAndParameterList)
+{
+    qvn::KParamArray shared(0);
+    {
+        KModelComponent c(&m_Quad, &m_Head, 5, 6, -1, -1, -1, -1, -1, -1, &shared);
+        EXPECT_EQ(c.GetInstanceId(), nullptr);
+        EXPECT_EQ(c.GetRecord(), &m_Quad);
+        EXPECT_EQ(c.GetParamArray(), &shared);
+        EXPECT_EQ(c.GetNumbParams(), 7);
+        EXPECT_EQ(Nodes(c), (std::vector<int32_t>{5, 6, -1, -1}));
+        const wchar_t* name = nullptr;
+        c.GetName(&name);
+        EXPECT_STREQ(name, L"QUAD4");
+    }
+    int32_t count = 0;
+    shared.Count(&count);
+    EXPECT_EQ(count, 7);  // not the component's to free
+    shared.Clear();
+
+    KModelComponent eight(static_cast<IKElementRecord*>(nullptr), &m_Head, 1, 2, -1, -1, -1, -1, -1, -1, nullptr);
+    const int32_t nodes[2] = {1, 2};
+    KModelComponent array(static_cast<IKElementRecord*>(nullptr), &m_Head, nodes, nullptr);
+    ASSERT_EQ(m_Host.UserMessages().size(), 2u);
+    EXPECT_EQ(m_Host.UserMessages()[0].text,
+              L"Unable to create a component in the aggregate model, null element record passed to component");
+    EXPECT_EQ(m_Host.UserMessages()[1].text, L"Unable to create a component in the aggregate model, null element record");
+    EXPECT_EQ(m_Head, &array);
+    EXPECT_EQ(eight.GetNumbParams(), 0);
+}
+
+}  // namespace

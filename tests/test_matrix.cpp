@@ -23,8 +23,8 @@ struct Site {
     std::string kind;
 };
 
-const std::string kHeader = "..\\usercode\\cmat_com.h";
-const std::string kSource = "..\\Math\\cmat_com.cpp";
+const std::string kHeader = "..\\usercode\\cmat_com";
+const std::string kSource = "..\\Math\\cmat_com";
 const std::string kIndex = "r>0 && r<=rCount && c>0 && c<=cCount";
 
 class MatrixTest : public ::testing::Test {

@@ -102,7 +102,7 @@ TEST_F(ParamArrayTest, BothInterfacesLeadToTheSameList)
     EXPECT_EQ(a->QueryInterface(qvn::kIID_IKEnumParamData, nullptr), E_POINTER);
     ASSERT_EQ(m_Host.Asserts().size(), 1u);
     EXPECT_EQ(m_Host.Asserts()[0].text, "ppvObject");
-    EXPECT_EQ(m_Host.Asserts()[0].file, "..\\Simulate\\par_data.cpp");
+    EXPECT_EQ(m_Host.Asserts()[0].file, "..\\Simulate\\par_data");
     EXPECT_EQ(m_Host.Asserts()[0].line, 1028);
 }
 

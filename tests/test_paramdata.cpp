@@ -39,7 +39,7 @@ bool Reported(const standin::Host& host, const AssertSeen& want)
     return false;
 }
 
-const char kParData[] = "..\\Simulate\\par_data.cpp";
+const char kParData[] = "..\\Simulate\\par_data";
 
 // ---- unset markers, grid addressing, broadcasting ----
 
@@ -138,8 +138,8 @@ TEST_F(ParamValueTest, PointOutsideTheGridIsReportedAndStaysInsideTheValue)
     double d = 0.0;
     v->GetReal(KSweepIndex(4, 0), &d);
     m_Api->setReal(v.get(), KSweepIndex(-1, 0), 1.0);
-    EXPECT_TRUE(Reported(m_Host, {"(unsigned)v1<m_Size", "..\\math\\var_dim.h", 252, true, "PF"}));
-    EXPECT_TRUE(Reported(m_Host, {"v1>=0", "..\\math\\var_dim.h", 243, true, "PF"}));
+    EXPECT_TRUE(Reported(m_Host, {"(unsigned)v1<m_Size", "..\\math\\var_dim", 252, true, "PF"}));
+    EXPECT_TRUE(Reported(m_Host, {"v1>=0", "..\\math\\var_dim", 243, true, "PF"}));
     for (int32_t i = 0; i < 4; ++i) {
         ASSERT_EQ(v->GetReal(KSweepIndex(i, 0), &d), S_OK);
         EXPECT_EQ(Bits(d), Bits(kMax)) << i;  // no element was written
@@ -148,7 +148,7 @@ TEST_F(ParamValueTest, PointOutsideTheGridIsReportedAndStaysInsideTheValue)
     Value t = Make(IKParamDef::Real);
     m_Api->resize(t.get(), 3, 2);
     m_Api->setReal(t.get(), KSweepIndex(0, 2), 1.0);
-    EXPECT_TRUE(Reported(m_Host, {"v2<dimSizes[1]", "..\\math\\var_dim.h", 258, true, "PF"}));
+    EXPECT_TRUE(Reported(m_Host, {"v2<dimSizes[1]", "..\\math\\var_dim", 258, true, "PF"}));
 }
 
 TEST_F(ParamValueTest, SingleValueAnswersEveryPoint)

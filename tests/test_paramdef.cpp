@@ -45,7 +45,7 @@ TEST_F(ParamDefTest, BothInterfacesAndIUnknownGiveTheSameObject)
 
     m_Host.ClearRecords();
     EXPECT_EQ(m_Mode->QueryInterface(qvn::kIID_IKParamDef, nullptr), E_POINTER);
-    EXPECT_EQ(AssertsAt("ppvObject", "..\\Simulate\\paramdef.cpp", 63, "CF"), 1);
+    EXPECT_EQ(AssertsAt("ppvObject", "..\\Simulate\\paramdef", 63, "CF"), 1);
 }
 
 TEST_F(ParamDefTest, StaticChoicesByIndexAndByName)

@@ -78,6 +78,31 @@ TEST(PathTest, AppendPathPartJoinsWithOneSeparator)
     EXPECT_STREQ(in_place, "C:\\dir\\f");
 }
 
+TEST(PathTest, ModuleFolderHasNoTrailingBackslashAndFollowsTheHandle)
+{
+    standin::Host host;
+    qvnw::DefineModule("D:\\PDK\\bin\\lib.dll", {});
+    qvnw::DefineModule("C:lib2.dll", {});
+    const std::string deep = "E:\\" + std::string(2100, 'd') + "\\lib3.dll";
+    qvnw::DefineModule(deep, {});
+    HMODULE lib = LoadLibraryA("D:\\PDK\\bin\\lib.dll");
+    HMODULE bare = LoadLibraryA("C:lib2.dll");
+    HMODULE deepLib = LoadLibraryA(deep.c_str());
+    ASSERT_NE(lib, nullptr);
+    ASSERT_NE(bare, nullptr);
+    ASSERT_NE(deepLib, nullptr);
+    EXPECT_STREQ(qvn::GetModuleFolder(lib), "D:\\PDK\\bin");
+    EXPECT_STREQ(qvn::GetModuleFolder(lib), "D:\\PDK\\bin");
+    // A null handle is the host executable, whatever was asked before.
+    EXPECT_STREQ(qvn::GetModuleFolder(nullptr), "C:\\QVN\\bin");
+    EXPECT_STREQ(qvn::GetModuleFolder(bare), "C:lib2.dll");
+    // A path cut at 2046 characters loses its file name, and its last backslash ends it.
+    EXPECT_EQ(std::string(qvn::GetModuleFolder(deepLib)), "E:");
+    FreeLibrary(lib);
+    FreeLibrary(bare);
+    FreeLibrary(deepLib);
+}
+
 TEST(FileWatcherTest, CheckAnswersTrueForANewPathAndForANewerFile)
 {
     std::string path = ::testing::TempDir() + "watched.txt";

@@ -240,7 +240,7 @@ TEST_F(RecordTest, InvalidIndicesAreReportedAsBValidIndexAndLeaveTheOutValue)
         EXPECT_EQ(text, untouched) << c.what << " " << c.index;
         EXPECT_EQ(def, noDef) << c.what << " " << c.index;
         ASSERT_EQ(m_Host.Asserts().size(), 1u) << c.what << " " << c.index;
-        EXPECT_EQ(AssertsAt("bValidIndex", "..\\include\\usercode\\ele_rimp.h", c.line, "PF"), 1);
+        EXPECT_EQ(AssertsAt("bValidIndex", "..\\include\\usercode\\ele_rimp", c.line, "PF"), 1);
         EXPECT_EQ(m_Host.Asserts()[0].libraryPath, L"C:\\QVN\\models\\TovelRecords.dll");
         ASSERT_EQ(qvnw::DebugReports().size(), 1u);
         EXPECT_EQ(qvnw::DebugReports()[0].text, L"(bValidIndex)");
@@ -295,7 +295,7 @@ TEST_F(RecordTest, OtherRangeChecksRefuseWithoutReadingOutside)
         EXPECT_EQ(hr, E_INVALIDARG) << what << " " << c.index;
         EXPECT_EQ(Text(text), L"untouched");
         EXPECT_EQ(word, 77);
-        EXPECT_EQ(AssertsAt(c.expression, "..\\Simulate\\ele_rcrd.cpp", c.line, "PF"), 1) << what << " " << c.index;
+        EXPECT_EQ(AssertsAt(c.expression, "..\\Simulate\\ele_rcrd", c.line, "PF"), 1) << what << " " << c.index;
     }
 }
 
@@ -318,7 +318,7 @@ TEST_F(RecordTest, QueryInterfaceAnswersTheRecordChainOnly)
 
     m_Host.ClearRecords();
     EXPECT_EQ(mix->QueryInterface(qvn::kIID_IKElementRecord, nullptr), E_POINTER);
-    EXPECT_EQ(AssertsAt("ppvObject", "..\\Simulate\\ele_rcrd.cpp", 95, "CF"), 1);
+    EXPECT_EQ(AssertsAt("ppvObject", "..\\Simulate\\ele_rcrd", 95, "CF"), 1);
 }
 
 TEST_F(RecordTest, SetNameAndSetTag)
@@ -343,7 +343,7 @@ TEST_F(RecordTest, SetNameAndSetTag)
     EXPECT_EQ(plain->SetName(longName.c_str()), S_OK);
     plain->GetName(&t);
     EXPECT_EQ(Text(t), longName);  // kept, but reported
-    EXPECT_EQ(AssertsAt("m_ElementName.size() < 64", "..\\Simulate\\ele_rcrd.cpp", 176, "CF"), 1);
+    EXPECT_EQ(AssertsAt("m_ElementName.size() < 64", "..\\Simulate\\ele_rcrd", 176, "CF"), 1);
 }
 
 TEST_F(RecordTest, CategoriesCompareLevelByLevelAcrossTheHostsRecords)

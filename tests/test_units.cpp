@@ -125,7 +125,7 @@ TEST_F(UnitsTest, FailedChecksAndUnknownUnitsAreReportedToTheHost)
         for (size_t i = 0; i < got.size(); ++i) {
             auto [text, line, kind] = c.reports[i];
             EXPECT_EQ(got[i].text, text) << c.what;
-            EXPECT_EQ(got[i].file, "..\\Schematc\\units.cpp") << c.what;
+            EXPECT_EQ(got[i].file, "..\\Schematc\\units") << c.what;
             EXPECT_EQ(got[i].line, line) << c.what;
             EXPECT_EQ(got[i].hasKind, kind != nullptr) << c.what;
             if (kind) {

@@ -17,7 +17,7 @@ protected:
     bool Reported(const std::string& text, int line)
     {
         for (const auto& a : m_Host.Asserts())
-            if (a.text == text && a.line == line && a.file == "..\\math\\var_dim.h") return true;
+            if (a.text == text && a.line == line && a.file == "..\\math\\var_dim") return true;
         return false;
     }
 

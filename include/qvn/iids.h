@@ -9,9 +9,6 @@ namespace qvn {
 
 inline constexpr GUID kIID_IKAgregateModel = MakeGuid(0xFFB30064, 0x74DA, 0x4861, 0xAD11DBCF1BFEB0C5ull);
 
-// What an element record asks of its delegate object.
-inline constexpr GUID kIID_RecordDelegate = MakeGuid(0xBA4F7897, 0xD347, 0x477D, 0xAB1000798B1F6550ull);
-
 inline constexpr GUID kIID_ISequentialStream = MakeGuid(0x0C733A30, 0x2A1C, 0x11CE, 0xADE500AA0044773Dull);
 inline constexpr GUID kIID_IStream = MakeGuid(0x0000000C, 0x0000, 0x0000, 0xC000000000000046ull);
 inline constexpr GUID kIID_IStorage = MakeGuid(0x0000000B, 0x0000, 0x0000, 0xC000000000000046ull);

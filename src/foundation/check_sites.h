@@ -7,61 +7,61 @@
 namespace qvn::sites {
 
 // Text formatting helpers (debug runtime only).
-inline constexpr CheckSite kFmtRemainingA{"count >= cchRemaining", "..\\wtl\\cfrPrintf.h", 63, nullptr};
-inline constexpr CheckSite kFmtWrittenA{"cchWritten == 0 || pDestEnd - string == cchWritten", "..\\wtl\\cfrPrintf.h", 65,
+inline constexpr CheckSite kFmtRemainingA{"count >= cchRemaining", "..\\wtl\\cfrPrintf", 63, nullptr};
+inline constexpr CheckSite kFmtWrittenA{"cchWritten == 0 || pDestEnd - string == cchWritten", "..\\wtl\\cfrPrintf", 65,
                                         nullptr};
-inline constexpr CheckSite kFmtRemainingW{"count >= cchRemaining", "..\\wtl\\cfrPrintf.h", 81, nullptr};
-inline constexpr CheckSite kFmtWrittenW{"cchWritten == 0 || pDestEnd - string == cchWritten", "..\\wtl\\cfrPrintf.h", 83,
+inline constexpr CheckSite kFmtRemainingW{"count >= cchRemaining", "..\\wtl\\cfrPrintf", 81, nullptr};
+inline constexpr CheckSite kFmtWrittenW{"cchWritten == 0 || pDestEnd - string == cchWritten", "..\\wtl\\cfrPrintf", 83,
                                         nullptr};
-inline constexpr CheckSite kTextBufferNoWarn{"m_bNoWarn", "..\\wtl\\cfrPrintf.h", 296, nullptr};
+inline constexpr CheckSite kTextBufferNoWarn{"m_bNoWarn", "..\\wtl\\cfrPrintf", 296, nullptr};
 
 // String conversions.
-inline constexpr CheckSite kConvertArgs{"cStr != NULL && CCH >= cchMaxToConvert", "..\\utility\\wcharutl.h", 25, "CF"};
+inline constexpr CheckSite kConvertArgs{"cStr != NULL && CCH >= cchMaxToConvert", "..\\utility\\wcharutl", 25, "CF"};
 
 // Element-factory binding: nothing is checked, failures are shown in boxes.
 
 // Matrices: element access in the header, copies and products in the source.
-inline constexpr CheckSite kCmplxMtxAt{"r>0 && r<=rCount && c>0 && c<=cCount", "..\\usercode\\cmat_com.h", 33, "PF"};
-inline constexpr CheckSite kCmplxMtxAtConst{"r>0 && r<=rCount && c>0 && c<=cCount", "..\\usercode\\cmat_com.h", 37,
+inline constexpr CheckSite kCmplxMtxAt{"r>0 && r<=rCount && c>0 && c<=cCount", "..\\usercode\\cmat_com", 33, "PF"};
+inline constexpr CheckSite kCmplxMtxAtConst{"r>0 && r<=rCount && c>0 && c<=cCount", "..\\usercode\\cmat_com", 37,
                                             "PF"};
-inline constexpr CheckSite kRealMtxAt{"r>0 && r<=rCount && c>0 && c<=cCount", "..\\usercode\\cmat_com.h", 67, "PF"};
-inline constexpr CheckSite kCmplxMtxCopyRows{"rCount==other.rCount", "..\\Math\\cmat_com.cpp", 177, "PF"};
-inline constexpr CheckSite kCmplxMtxCopyCols{"cCount==other.cCount", "..\\Math\\cmat_com.cpp", 178, "PF"};
-inline constexpr CheckSite kMultiplyInner{"A.GetNumbCols() == B.GetNumbRows()", "..\\Math\\cmat_com.cpp", 239, "PF"};
-inline constexpr CheckSite kMultiplyRows{"result.GetNumbRows() == A.GetNumbRows()", "..\\Math\\cmat_com.cpp", 240,
+inline constexpr CheckSite kRealMtxAt{"r>0 && r<=rCount && c>0 && c<=cCount", "..\\usercode\\cmat_com", 67, "PF"};
+inline constexpr CheckSite kCmplxMtxCopyRows{"rCount==other.rCount", "..\\Math\\cmat_com", 177, "PF"};
+inline constexpr CheckSite kCmplxMtxCopyCols{"cCount==other.cCount", "..\\Math\\cmat_com", 178, "PF"};
+inline constexpr CheckSite kMultiplyInner{"A.GetNumbCols() == B.GetNumbRows()", "..\\Math\\cmat_com", 239, "PF"};
+inline constexpr CheckSite kMultiplyRows{"result.GetNumbRows() == A.GetNumbRows()", "..\\Math\\cmat_com", 240,
                                          "PF"};
-inline constexpr CheckSite kMultiplyCols{"result.GetNumbCols() == B.GetNumbCols()", "..\\Math\\cmat_com.cpp", 241,
+inline constexpr CheckSite kMultiplyCols{"result.GetNumbCols() == B.GetNumbCols()", "..\\Math\\cmat_com", 241,
                                          "PF"};
-inline constexpr CheckSite kRealMtxCopyRows{"rCount==other.rCount", "..\\Math\\cmat_com.cpp", 348, "PF"};
-inline constexpr CheckSite kRealMtxCopyCols{"cCount==other.cCount", "..\\Math\\cmat_com.cpp", 349, "PF"};
-inline constexpr CheckSite kRealVecCopy{"rCount==other.rCount", "..\\Math\\cmat_com.cpp", 434, "PF"};
-inline constexpr CheckSite kReal3DCopyI{"iCount==other.iCount", "..\\Math\\cmat_com.cpp", 565, "PF"};
-inline constexpr CheckSite kReal3DCopyJ{"jCount==other.jCount", "..\\Math\\cmat_com.cpp", 566, "PF"};
-inline constexpr CheckSite kReal3DCopyK{"kCount==other.kCount", "..\\Math\\cmat_com.cpp", 567, "PF"};
-inline constexpr CheckSite kCmplx3DCopyI{"iCount==other.iCount", "..\\Math\\cmat_com.cpp", 702, "PF"};
-inline constexpr CheckSite kCmplx3DCopyJ{"jCount==other.jCount", "..\\Math\\cmat_com.cpp", 703, "PF"};
-inline constexpr CheckSite kCmplx3DCopyK{"kCount==other.kCount", "..\\Math\\cmat_com.cpp", 704, "PF"};
+inline constexpr CheckSite kRealMtxCopyRows{"rCount==other.rCount", "..\\Math\\cmat_com", 348, "PF"};
+inline constexpr CheckSite kRealMtxCopyCols{"cCount==other.cCount", "..\\Math\\cmat_com", 349, "PF"};
+inline constexpr CheckSite kRealVecCopy{"rCount==other.rCount", "..\\Math\\cmat_com", 434, "PF"};
+inline constexpr CheckSite kReal3DCopyI{"iCount==other.iCount", "..\\Math\\cmat_com", 565, "PF"};
+inline constexpr CheckSite kReal3DCopyJ{"jCount==other.jCount", "..\\Math\\cmat_com", 566, "PF"};
+inline constexpr CheckSite kReal3DCopyK{"kCount==other.kCount", "..\\Math\\cmat_com", 567, "PF"};
+inline constexpr CheckSite kCmplx3DCopyI{"iCount==other.iCount", "..\\Math\\cmat_com", 702, "PF"};
+inline constexpr CheckSite kCmplx3DCopyJ{"jCount==other.jCount", "..\\Math\\cmat_com", 703, "PF"};
+inline constexpr CheckSite kCmplx3DCopyK{"kCount==other.kCount", "..\\Math\\cmat_com", 704, "PF"};
 
 // The host's complex-math object and the matrix operations computed by it.
-inline constexpr CheckSite kMathObject{"qvn_math_obj", "..\\Math\\cmat_com.cpp", 73, "CF"};
-inline constexpr CheckSite kSquareOpSquare{"rCount==cCount", "..\\Math\\cmat_com.cpp", 188, "CF"};
-inline constexpr CheckSite kReduceSquare{"rCount==cCount", "..\\Math\\cmat_com.cpp", 202, "PF"};
-inline constexpr CheckSite kReduceResultSquare{"nResRows==result.GetNumbCols()", "..\\Math\\cmat_com.cpp", 204, "PF"};
-inline constexpr CheckSite kReduceResultSize{"nResRows<=rCount", "..\\Math\\cmat_com.cpp", 205, "PF"};
-inline constexpr CheckSite kReduceNoiseSquare{"rCount==cCount", "..\\Math\\cmat_com.cpp", 220, "PF"};
-inline constexpr CheckSite kReduceNoiseRows{"rCount==globalN.GetNumbRows()", "..\\Math\\cmat_com.cpp", 221, "PF"};
-inline constexpr CheckSite kReduceNoiseResultSquare{"nResRows==reducedN.GetNumbCols()", "..\\Math\\cmat_com.cpp", 223,
+inline constexpr CheckSite kMathObject{"qvn_math_obj", "..\\Math\\cmat_com", 73, "CF"};
+inline constexpr CheckSite kSquareOpSquare{"rCount==cCount", "..\\Math\\cmat_com", 188, "CF"};
+inline constexpr CheckSite kReduceSquare{"rCount==cCount", "..\\Math\\cmat_com", 202, "PF"};
+inline constexpr CheckSite kReduceResultSquare{"nResRows==result.GetNumbCols()", "..\\Math\\cmat_com", 204, "PF"};
+inline constexpr CheckSite kReduceResultSize{"nResRows<=rCount", "..\\Math\\cmat_com", 205, "PF"};
+inline constexpr CheckSite kReduceNoiseSquare{"rCount==cCount", "..\\Math\\cmat_com", 220, "PF"};
+inline constexpr CheckSite kReduceNoiseRows{"rCount==globalN.GetNumbRows()", "..\\Math\\cmat_com", 221, "PF"};
+inline constexpr CheckSite kReduceNoiseResultSquare{"nResRows==reducedN.GetNumbCols()", "..\\Math\\cmat_com", 223,
                                                     "PF"};
-inline constexpr CheckSite kReduceNoiseResultSize{"nResRows<=rCount", "..\\Math\\cmat_com.cpp", 224, "PF"};
+inline constexpr CheckSite kReduceNoiseResultSize{"nResRows<=rCount", "..\\Math\\cmat_com", 224, "PF"};
 
 // COM smart pointers and the VARIANT holder (debug runtime only).
-inline constexpr CheckSite kComPtrAddress{"m_pIPtr==NULL", "..\\common\\public\\utility\\FakeCom.h", 94, nullptr};
-inline constexpr CheckSite kComPtrArrow{"m_pIPtr!=NULL", "..\\common\\public\\utility\\FakeCom.h", 100, nullptr};
-inline constexpr CheckSite kVariantClear{"SUCCEEDED(hr)", "..\\common\\private\\utility\\QVN_VariantWrapper.h", 610,
+inline constexpr CheckSite kComPtrAddress{"m_pIPtr==NULL", "..\\common\\public\\utility\\FakeCom", 94, nullptr};
+inline constexpr CheckSite kComPtrArrow{"m_pIPtr!=NULL", "..\\common\\public\\utility\\FakeCom", 100, nullptr};
+inline constexpr CheckSite kVariantClear{"SUCCEEDED(hr)", "..\\common\\private\\utility\\QVN_VariantWrapper", 610,
                                           nullptr};
 
 // Units: a kind out of range is "PF", everything else "CF"; messages have no tag.
-inline constexpr const char* kUnitsFile = "..\\Schematc\\units.cpp";
+inline constexpr const char* kUnitsFile = "..\\Schematc\\units";
 inline constexpr CheckSite kUnitScaleType{"type > UT_Begin && type < UT_End", kUnitsFile, 148, "PF"};
 inline constexpr CheckSite kUnitScaleLength{"mult >= UMT_mil && mult <= UMT_mile", kUnitsFile, 154, "CF"};
 inline constexpr CheckSite kUnitScaleTemperature{"mult >= UMT_DegC && mult <= UMT_DegF", kUnitsFile, 162, "CF"};

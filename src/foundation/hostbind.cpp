@@ -196,6 +196,23 @@ void AppendPathPart(char* buffer, int size, const char* folder, const char* name
     buffer[size - 1] = 0;
 }
 
+const char* GetModuleFolder(HMODULE module)
+{
+    static char s_Folder[2048];
+    static HMODULE s_Module = nullptr;
+    static bool s_Known = false;
+    // Computed once per handle: a folder kept from an earlier handle would name another module.
+    if (!s_Known || module != s_Module) {
+        s_Folder[0] = 0;
+        DWORD n = GetModuleFileNameA(module, s_Folder, 2047);
+        s_Folder[n < 2047 ? n : 2047] = 0;
+        if (char* last = std::strrchr(s_Folder, '\\')) *last = 0;
+        s_Module = module;
+        s_Known = true;
+    }
+    return s_Folder;
+}
+
 struct CFileWatcher::State {
     std::string path;
     struct stat status;

@@ -30,6 +30,11 @@ void ModelDataPath(char* out, int size, const char* fileName, const char* module
 void CopyDirPath(char* out, int size, const char* path);
 void AppendPathPart(char* buffer, int size, const char* folder, const char* name);
 
+// The folder of the module's file without a trailing backslash; a null handle means the host
+// executable. The text lives in one static buffer that the next call with another handle
+// rewrites.
+const char* GetModuleFolder(HMODULE module);
+
 // Watches one file's modification time.
 class CFileWatcher {
 public:

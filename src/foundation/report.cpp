@@ -14,7 +14,7 @@ TEvalError::~TEvalError() = default;
 namespace qvn {
 
 namespace {
-const char kErrorUtilityFile[] = "..\\utility\\qvn_xcep.cpp";
+const char kErrorUtilityFile[] = "..\\utility\\qvn_xcep";
 }
 
 void DebugReportCheck(const char* expression, const char* file, int line)

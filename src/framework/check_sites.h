@@ -7,41 +7,41 @@
 namespace qvn::sites {
 
 // Parameter definitions.
-inline constexpr CheckSite kParamDefQueryOut{"ppvObject", "..\\Simulate\\paramdef.cpp", 63, "CF"};
+inline constexpr CheckSite kParamDefQueryOut{"ppvObject", "..\\Simulate\\paramdef", 63, "CF"};
 
 // Element records.
 inline constexpr CheckSite kRecordMaxCategories{
     "Maximum number of categories (6) in element registration exceeded, be reasonable fool.\n",
-    "..\\Simulate\\ele_rcrd.cpp", 56, nullptr};  // debug runtime only
-inline constexpr CheckSite kRecordNameLength{"m_ElementName.size() < 64", "..\\Simulate\\ele_rcrd.cpp", 78, "CF"};
-inline constexpr CheckSite kRecordQueryOut{"ppvObject", "..\\Simulate\\ele_rcrd.cpp", 95, "CF"};
-inline constexpr CheckSite kRecordCategoryLevel{"levelZB>=0 && levelZB<MAX_DEPTH", "..\\Simulate\\ele_rcrd.cpp", 159,
+    "..\\Simulate\\ele_rcrd", 56, nullptr};  // debug runtime only
+inline constexpr CheckSite kRecordNameLength{"m_ElementName.size() < 64", "..\\Simulate\\ele_rcrd", 78, "CF"};
+inline constexpr CheckSite kRecordQueryOut{"ppvObject", "..\\Simulate\\ele_rcrd", 95, "CF"};
+inline constexpr CheckSite kRecordCategoryLevel{"levelZB>=0 && levelZB<MAX_DEPTH", "..\\Simulate\\ele_rcrd", 159,
                                                 "PF"};
-inline constexpr CheckSite kRecordSetNameLength{"m_ElementName.size() < 64", "..\\Simulate\\ele_rcrd.cpp", 176, "CF"};
-inline constexpr CheckSite kRecordOpPointName{"indexZB>=0 && indexZB<m_numb_op_points", "..\\Simulate\\ele_rcrd.cpp",
+inline constexpr CheckSite kRecordSetNameLength{"m_ElementName.size() < 64", "..\\Simulate\\ele_rcrd", 176, "CF"};
+inline constexpr CheckSite kRecordOpPointName{"indexZB>=0 && indexZB<m_numb_op_points", "..\\Simulate\\ele_rcrd",
                                               366, "PF"};
-inline constexpr CheckSite kRecordOpPointValue{"indexZB>=0 && indexZB<m_numb_op_points", "..\\Simulate\\ele_rcrd.cpp",
+inline constexpr CheckSite kRecordOpPointValue{"indexZB>=0 && indexZB<m_numb_op_points", "..\\Simulate\\ele_rcrd",
                                                374, "PF"};
-inline constexpr CheckSite kRecordOpPointFlags{"indexZB>=0 && indexZB<m_numb_op_points", "..\\Simulate\\ele_rcrd.cpp",
+inline constexpr CheckSite kRecordOpPointFlags{"indexZB>=0 && indexZB<m_numb_op_points", "..\\Simulate\\ele_rcrd",
                                                382, "PF"};
-inline constexpr CheckSite kRecordParamDefIndex{"bValidIndex", "..\\include\\usercode\\ele_rimp.h", 216, "PF"};
-inline constexpr CheckSite kRecordInternalNameIndex{"bValidIndex", "..\\include\\usercode\\ele_rimp.h", 238, "PF"};
+inline constexpr CheckSite kRecordParamDefIndex{"bValidIndex", "..\\include\\usercode\\ele_rimp", 216, "PF"};
+inline constexpr CheckSite kRecordInternalNameIndex{"bValidIndex", "..\\include\\usercode\\ele_rimp", 238, "PF"};
 
 // Dimensioned values.
-inline constexpr CheckSite kVarDimCopyDims{"dimensions==other.dimensions", "..\\math\\var_dim.h", 139, "CF"};
-inline constexpr CheckSite kVarDimCopySizes{"dimSizes[i]==other.dimSizes[i]", "..\\math\\var_dim.h", 142, "CF"};
-inline constexpr CheckSite kVarDimCopyCount{"m_Size == other.m_Size", "..\\math\\var_dim.h", 144, "CF"};
-inline constexpr CheckSite kVarDimCopyData{"data", "..\\math\\var_dim.h", 146, "CF"};
-inline constexpr CheckSite kVarDimSize1{"nSw1>=0", "..\\math\\var_dim.h", 173, "PF"};
-inline constexpr CheckSite kVarDimSize2{"nSw2>=0", "..\\math\\var_dim.h", 174, "PF"};
-inline constexpr CheckSite kVarDimIndex1{"v1>=0", "..\\math\\var_dim.h", 243, "PF"};
-inline constexpr CheckSite kVarDimIndex2{"v2>=0", "..\\math\\var_dim.h", 244, "PF"};
-inline constexpr CheckSite kVarDimVectorIndex{"(unsigned)v1<m_Size", "..\\math\\var_dim.h", 252, "PF"};
-inline constexpr CheckSite kVarDimRowIndex{"v1<dimSizes[0]", "..\\math\\var_dim.h", 257, "PF"};
-inline constexpr CheckSite kVarDimColIndex{"v2<dimSizes[1]", "..\\math\\var_dim.h", 258, "PF"};
+inline constexpr CheckSite kVarDimCopyDims{"dimensions==other.dimensions", "..\\math\\var_dim", 139, "CF"};
+inline constexpr CheckSite kVarDimCopySizes{"dimSizes[i]==other.dimSizes[i]", "..\\math\\var_dim", 142, "CF"};
+inline constexpr CheckSite kVarDimCopyCount{"m_Size == other.m_Size", "..\\math\\var_dim", 144, "CF"};
+inline constexpr CheckSite kVarDimCopyData{"data", "..\\math\\var_dim", 146, "CF"};
+inline constexpr CheckSite kVarDimSize1{"nSw1>=0", "..\\math\\var_dim", 173, "PF"};
+inline constexpr CheckSite kVarDimSize2{"nSw2>=0", "..\\math\\var_dim", 174, "PF"};
+inline constexpr CheckSite kVarDimIndex1{"v1>=0", "..\\math\\var_dim", 243, "PF"};
+inline constexpr CheckSite kVarDimIndex2{"v2>=0", "..\\math\\var_dim", 244, "PF"};
+inline constexpr CheckSite kVarDimVectorIndex{"(unsigned)v1<m_Size", "..\\math\\var_dim", 252, "PF"};
+inline constexpr CheckSite kVarDimRowIndex{"v1<dimSizes[0]", "..\\math\\var_dim", 257, "PF"};
+inline constexpr CheckSite kVarDimColIndex{"v2<dimSizes[1]", "..\\math\\var_dim", 258, "PF"};
 
 // Parameter values and parameter arrays. The sites with a null kind are program errors.
-#define QVN_PAR_DATA "..\\Simulate\\par_data.cpp"
+#define QVN_PAR_DATA "..\\Simulate\\par_data"
 inline constexpr CheckSite kParDataDef{"def", QVN_PAR_DATA, 34, "CF"};
 inline constexpr CheckSite kParDataCtorBorrowReal{"!owns", QVN_PAR_DATA, 134, "CF"};
 inline constexpr CheckSite kParDataCtorOwnReal{"owns", QVN_PAR_DATA, 138, "CF"};
@@ -108,10 +108,10 @@ inline constexpr CheckSite kParArrayQueryOut{"ppvObject", QVN_PAR_DATA, 1028, "C
 #undef QVN_PAR_DATA
 
 // Aggregate parameter values (the line is not known; 0 stands for it).
-inline constexpr CheckSite kAgParamModelData{"modelData && hr==S_OK", "..\\Simulate\\ag_model.cpp", 0, "CF"};
+inline constexpr CheckSite kAgParamModelData{"modelData && hr==S_OK", "..\\Simulate\\ag_model", 0, "CF"};
 
 // Electrical model base and its parameter access.
-inline constexpr const char kModelFile[] = "..\\Simulate\\model2.cpp";
+inline constexpr const char kModelFile[] = "..\\Simulate\\model2";
 inline constexpr CheckSite kModelQueryOut{"ppvObject", kModelFile, 212, "CF"};
 inline constexpr CheckSite kModelVectorParam{"param", kModelFile, 331, "PF"};
 inline constexpr CheckSite kModelWarningCode{"code<WarningCount", kModelFile, 468, "CF"};
@@ -156,7 +156,7 @@ inline constexpr int kLineCmplxVectorBlock = 906;
 inline constexpr int kLineIsDefaultParamBlock = 995;
 
 // Model components.
-inline constexpr const char kComponentFile[] = "..\\Simulate\\ag_model.cpp";
+inline constexpr const char kComponentFile[] = "..\\Simulate\\ag_model";
 inline constexpr CheckSite kComponentQueryOut{"ppvObject", kComponentFile, 402, "CF"};
 inline constexpr CheckSite kComponentGetNode{"node>=0 && node<nNodes", kComponentFile, 431, "PF"};
 inline constexpr CheckSite kComponentSetNode{"node>=0 && node<nNodes", kComponentFile, 612, "PF"};
@@ -170,7 +170,7 @@ inline constexpr int kLineComponentNullParam = 921;
 inline constexpr int kLineComponentBadParam = 923;
 
 // Nonlinear aggregates and their components.
-inline constexpr const char kAggregateFile[] = "..\\Simulate\\ag_nlmod.cpp";
+inline constexpr const char kAggregateFile[] = "..\\Simulate\\ag_nlmod";
 inline constexpr CheckSite kAggregateQueryOut{"ppvObject", kAggregateFile, 50, "CF"};
 inline constexpr CheckSite kAggregateExQueryOut{"ppvObject", kAggregateFile, 741, "CF"};
 inline constexpr CheckSite kBranchQuery{"r==S_OK", kAggregateFile, 426, "CF"};
