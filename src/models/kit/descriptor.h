@@ -115,9 +115,15 @@ constexpr int32_t CountDiodes(std::span<const MemberSpec> members)
     return n;
 }
 
-// The diodes of a flat model, in member order, as its sub-element table names them.
+// The diodes of a flat model, in member order, as its sub-element table names them: A to Z,
+// then a on; a model takes as many as it has diodes.
 inline constexpr const wchar_t* kFlatDiodeNames[] = {
     L"A^SDIODE", L"B^SDIODE", L"C^SDIODE", L"D^SDIODE", L"E^SDIODE", L"F^SDIODE", L"G^SDIODE", L"H^SDIODE",
+    L"I^SDIODE", L"J^SDIODE", L"K^SDIODE", L"L^SDIODE", L"M^SDIODE", L"N^SDIODE", L"O^SDIODE", L"P^SDIODE",
+    L"Q^SDIODE", L"R^SDIODE", L"S^SDIODE", L"T^SDIODE", L"U^SDIODE", L"V^SDIODE", L"W^SDIODE", L"X^SDIODE",
+    L"Y^SDIODE", L"Z^SDIODE", L"a^SDIODE", L"b^SDIODE", L"c^SDIODE", L"d^SDIODE", L"e^SDIODE", L"f^SDIODE",
+    L"g^SDIODE", L"h^SDIODE", L"i^SDIODE", L"j^SDIODE", L"k^SDIODE", L"l^SDIODE", L"m^SDIODE", L"n^SDIODE",
+    L"o^SDIODE", L"p^SDIODE", L"q^SDIODE", L"r^SDIODE", L"s^SDIODE", L"t^SDIODE", L"u^SDIODE",
 };
 
 // Two internal names per diode of a flat model, behind the null entry 0.
@@ -125,6 +131,16 @@ inline constexpr const wchar_t* kFlatInternalNames[] = {
     nullptr,
     L"_bt_1", L"_sw_1", L"_bt_2", L"_sw_2", L"_bt_3", L"_sw_3", L"_bt_4", L"_sw_4",
     L"_bt_5", L"_sw_5", L"_bt_6", L"_sw_6", L"_bt_7", L"_sw_7", L"_bt_8", L"_sw_8",
+    L"_bt_9", L"_sw_9", L"_bt_10", L"_sw_10", L"_bt_11", L"_sw_11", L"_bt_12", L"_sw_12",
+    L"_bt_13", L"_sw_13", L"_bt_14", L"_sw_14", L"_bt_15", L"_sw_15", L"_bt_16", L"_sw_16",
+    L"_bt_17", L"_sw_17", L"_bt_18", L"_sw_18", L"_bt_19", L"_sw_19", L"_bt_20", L"_sw_20",
+    L"_bt_21", L"_sw_21", L"_bt_22", L"_sw_22", L"_bt_23", L"_sw_23", L"_bt_24", L"_sw_24",
+    L"_bt_25", L"_sw_25", L"_bt_26", L"_sw_26", L"_bt_27", L"_sw_27", L"_bt_28", L"_sw_28",
+    L"_bt_29", L"_sw_29", L"_bt_30", L"_sw_30", L"_bt_31", L"_sw_31", L"_bt_32", L"_sw_32",
+    L"_bt_33", L"_sw_33", L"_bt_34", L"_sw_34", L"_bt_35", L"_sw_35", L"_bt_36", L"_sw_36",
+    L"_bt_37", L"_sw_37", L"_bt_38", L"_sw_38", L"_bt_39", L"_sw_39", L"_bt_40", L"_sw_40",
+    L"_bt_41", L"_sw_41", L"_bt_42", L"_sw_42", L"_bt_43", L"_sw_43", L"_bt_44", L"_sw_44",
+    L"_bt_45", L"_sw_45", L"_bt_46", L"_sw_46", L"_bt_47", L"_sw_47",
 };
 
 }  // namespace qvn::kit

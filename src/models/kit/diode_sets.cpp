@@ -195,6 +195,11 @@ constexpr std::array<DiodeEntry, Count> Column(const Row<N> (&rows)[Count], size
 
 constexpr auto k71H = Column(k71, 0);
 constexpr auto k71L = Column(k71, 1);
+constexpr auto k71HLine = [] {
+    auto entries = k71H;
+    entries[5] = {kReal, Rule::Scaled, 1.61, nullptr};
+    return entries;
+}();
 constexpr auto k61I = Column(k61, 0);
 constexpr auto k61IRev = Column(k61, 1);
 constexpr auto k61L = Column(k61, 2);
@@ -229,6 +234,8 @@ double EntryValue(const DiodeEntry& e, const DiodeInputs& in)
         return in.r;
     case Rule::ZeroBiasC:
         return in.c;
+    case Rule::Scaled:
+        return in.constant * e.value;
     }
     return e.value;
 }
@@ -237,6 +244,7 @@ double EntryValue(const DiodeEntry& e, const DiodeInputs& in)
 
 constexpr DiodeSet SDiode71H{k71H};
 constexpr DiodeSet SDiode71L{k71L};
+constexpr DiodeSet SDiode71HLine{k71HLine};
 constexpr DiodeSet SDiode61I{k61I};
 constexpr DiodeSet SDiode61IRev{k61IRev};
 constexpr DiodeSet SDiode61L{k61L};

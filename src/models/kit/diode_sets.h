@@ -20,6 +20,7 @@ enum class Rule : uint8_t {
     CubicFemto,   // P(x) * 1e-15
     SeriesR,      // R as the model gives it
     ZeroBiasC,    // C as the model gives it, in farads
+    Scaled,       // s * value, one rounding, no factor
 };
 
 struct Cubic {
@@ -41,6 +42,8 @@ struct DiodeSet {
 // The MMIC sets: H with a scale s, L with a size x.
 extern const DiodeSet SDiode71H;
 extern const DiodeSet SDiode71L;
+// The H set on the nonlinear transmission lines: index 6 is s * 1.61 instead of 3.0.
+extern const DiodeSet SDiode71HLine;
 // The crestaligne sets: the forward I and L sets take R (index 6) and C (index 9); the
 // others are fixed.
 extern const DiodeSet SDiode61I;

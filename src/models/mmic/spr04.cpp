@@ -1,0 +1,18 @@
+// SPR04: the L plan on "SPRD02.s19p"; SDiode71L with x = 0.5.
+#include "models/kit/catalogue.h"
+#include "models/kit/spr.h"
+
+namespace qvn::kit {
+
+namespace {
+
+constexpr DiodeUse kDiodes[] = {{&SDiode71L, 0.5}};
+
+}  // namespace
+
+constexpr ModelDescriptor kSPR04 = SpurTerminator(L"Tovel\\MMIC\\SPR\\SPR04",
+                                                 L"MMIC 10-40GHz spur terminator, ver B, L diode",
+                                                 kSpurLShape, kDiodes,
+                                                 "$DLLDIR/../Model_Data/SPRD02.s19p\\");
+
+}  // namespace qvn::kit
