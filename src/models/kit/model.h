@@ -21,15 +21,15 @@
 
 namespace qvn::kit {
 
-// The doubles of each of a model's diode uses, worked out once per grid-point call. A few
-// uses fit without an allocation.
+// The doubles of each of a model's diode uses, worked out once per grid-point call. Up to
+// nine uses (NTX02's size groups, the most of any model) need no allocation.
 class KDiodeUseValues {
 public:
     explicit KDiodeUseValues(std::span<const DiodeUse> uses);
     const DiodeValues& operator[](size_t use) const { return use < kInline ? m_Inline[use] : m_More[use - kInline]; }
 
 private:
-    static constexpr size_t kInline = 4;
+    static constexpr size_t kInline = 9;
     std::array<DiodeValues, kInline> m_Inline;
     std::vector<DiodeValues> m_More;
 };
