@@ -6,11 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <climits>
-#include <cmath>
 #include <cstdint>
-#include <limits>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -18,35 +15,13 @@
 #include <utility>
 #include <vector>
 
-#include "components.h"
-#include "host_element.h"
-#include "host_params.h"
-#include "leaf_models.h"
+#include "model_fixture.h"
 #include "models/kit/catalogue.h"
 #include "models/kit/diode_sets.h"
-#include "models/kit/model.h"
-#include "qvn/aggregate.h"
-#include "qvn/model.h"
-#include "standin.h"
 
 namespace {
 
-constexpr double kLargest = std::numeric_limits<double>::max();
-
-::testing::AssertionResult SameDouble(double actual, double expected)
-{
-    if (std::bit_cast<uint64_t>(actual) == std::bit_cast<uint64_t>(expected)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << std::hexfloat << actual << " is not " << expected << std::defaultfloat
-                                         << " (" << actual << ")";
-}
-
-std::wstring Text(const wchar_t* p) { return p ? p : L"<null>"; }
-std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
-std::wstring Numbered(const wchar_t* prefix, int k) { return prefix + std::to_wstring(k); }
-
-// The diode letters in member order: A to Z, then a on.
-wchar_t Letter(int k) { return static_cast<wchar_t>(k < 26 ? L'A' + k : L'a' + (k - 26)); }
-int LetterIndex(wchar_t c) { return c >= L'a' ? 26 + (c - L'a') : c - L'A'; }
+using namespace modeltest;
 
 using Pair = std::pair<int32_t, int32_t>;
 
@@ -127,7 +102,7 @@ std::wstring PairOrder(const Sheet& s)
         return orders[Wiring(s)];
     }
     std::wstring order;
-    for (int k = 0; k < s.diodes; ++k) order += Letter(k);
+    for (int k = 0; k < s.diodes; ++k) order += DiodeLetter(k);
     if (std::string(s.name) == "NTX02") return L"ABCDEFGHIJfKLMNOPgQRSTUVWXYZhijklmnabcdeopqrstu";
     return order;
 }
@@ -150,7 +125,7 @@ std::vector<int32_t> BlockNodes(const Sheet& s)
 double ScaleOf(const Sheet& s, int k)
 {
     if (IsSpur(s)) return 0.5;
-    const wchar_t letter = Letter(k);
+    const wchar_t letter = DiodeLetter(k);
     if (std::string(s.name) == "NTX01") {
         const std::pair<int, double> groups[] = {{4, 8.4}, {8, 7.0},   {12, 6.3}, {16, 5.6},
                                                  {24, 3.5}, {30, 1.75}, {36, 1.4}, {42, 1.05}};
@@ -167,45 +142,21 @@ double ScaleOf(const Sheet& s, int k)
     throw std::logic_error("NTX02 diode");
 }
 
-double Cubic(double x, double c3, double c2, double c1, double c0)
-{
-    double t = std::pow(x, 3.0) * c3 + std::pow(x, 2.0) * c2;
-    t = t + c1 * x;
-    return t + c0;
-}
-
 // The value-dependent entries: the product with s first and 1e-15 last; on the lines index 6
-// is s * 1.61; the cubics from their cubic term on, the powers through pow.
+// is s * 1.61.
 std::map<int, double> FormulaEntries(const Sheet& s, int k)
 {
     const double v = ScaleOf(s, k);
-    if (!s.lSet) {
-        const double six = IsSpur(s) ? 3.0 : v * 1.61;
-        return {{1, (v * 93.0) * 1e-15}, {6, six}, {9, (v * 22.0) * 1e-15}, {57, (v * 36.0) * 1e-15}};
-    }
-    return {
-        {1, Cubic(v, 21.4, 288.5, 533.8, 66.2) * 1e-15},
-        {6, Cubic(v, -0.6880952381, 5.163, -11.92033333, 10.64542857)},
-        {9, Cubic(v, -0.57, 3.765, 18.0, 5.11) * 1e-15},
-        {17, Cubic(v, -0.0092714286, 0.1230166667, -0.872, 2.703104762)},
-        {57, Cubic(v, -2.05, 13.62, 13.14, 11.3) * 1e-15},
-    };
+    return modeltest::FormulaEntries(s.lSet, v, IsSpur(s) ? 3.0 : v * 1.61);
 }
 
-// Spot values: entries of both sets, then those of H and of L alone.
-const std::map<int, double> kShared = {{2, 0.0},      {3, 1.0},     {8, 5e-14},    {14, 0.33},
-                                       {16, 0.5},     {22, 0.01},   {23, 298.15},  {37, 0.000702},
-                                       {38, 1108.0},  {47, 1.0},    {61, 2.0},     {71, 1.0}};
-const std::map<int, double> kHOnly = {{7, 1.15},   {11, 1.75}, {13, 2.52}, {15, 0.5}, {17, 6.0},
-                                      {18, 9.4e-8}, {21, 0.89}, {53, 0.0},  {60, 0.0}};
-const std::map<int, double> kLOnly = {{7, 1.35},   {11, 1.65},   {13, 2.6},   {15, 500.0},
-                                      {18, 5.4e-5}, {21, 0.5162}, {53, 5e-11}, {60, 1e-17}};
-const std::set<int> kIntegerIndices = {31, 32, 33, 34, 48, 58, 59};
-const std::set<int> kMarkerIndices = {49, 50, 51, 54, 63, 64, 65, 66, 68};
-
-using standin::ComponentName;
-using standin::ComponentNodes;
-using standin::Query;
+// Spot values of both sets, as far as these data sheets give them: index 24 is not among them.
+std::map<int, double> SharedSpots()
+{
+    std::map<int, double> spots = kShared;
+    spots.erase(24);
+    return spots;
+}
 
 // ---------------------------------------------------------------------------------------
 // The tables of the data sheets, checked against each other
@@ -355,55 +306,11 @@ TEST(SprNtxFigures, TheLineSetIsTheHSetButForIndexSix)
 // ---------------------------------------------------------------------------------------
 // Through the stand-in host
 
-class SprNtxTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_Host.SetLeafModelFactory(m_Leaves.Factory());
-        m_Module = m_Host.Load(QVN_PRODUCT_LIBRARY);
-        ASSERT_NE(m_Module, nullptr);
-        m_Params.Add(L"ID", IKParamDef::ElementName, 16).Text(L"X1");
-    }
-    void TearDown() override { Unload(); }
-    void Unload()
-    {
-        if (m_Module) m_Host.Unload(m_Module);
-        m_Module = nullptr;
-    }
-
-    IKElementRecord3* Record(const char* name)
-    {
-        IKElementRecord* r = m_Host.Find(Wide(name));
-        EXPECT_NE(r, nullptr) << name;
-        return r ? Query<IKElementRecord3>(r, qvn::kIID_IKElementRecord3) : nullptr;
-    }
-
-    IKElectModel* Create(const char* name)
-    {
-        IKElementRecord3* r = Record(name);
-        void* out = nullptr;
-        if (!r || r->CreateInstance(nullptr, qvn::kIID_IKElectModel, &out) != S_OK) return nullptr;
-        return static_cast<IKElectModel*>(out);
-    }
-
-    int AssertsAt(int line) const
-    {
-        int n = 0;
-        for (const auto& a : m_Host.Asserts()) n += a.text == "bValidIndex" && a.line == line && a.kind == "PF";
-        return n;
-    }
-
-    standin::LeafModels m_Leaves;  // outlives the host, which makes leaves through it
-    standin::Host m_Host;
-    standin::HostElement m_Element;
-    standin::HostParamList m_Params;
-    HMODULE m_Module = nullptr;
-};
+class SprNtxTest : public ModelHostTest {};
 
 TEST_F(SprNtxTest, RecordsAttachInTheirCataloguePlacesAndGoInReverse)
 {
-    std::vector<std::wstring> attached;
-    for (const auto& e : m_Host.CatalogueEvents()) attached.push_back(e.name);
+    const std::vector<std::wstring> attached = AttachedNames(false);
     // Each of ours once, and everything attached in catalogue order.
     for (const Sheet& s : kSheets) EXPECT_EQ(std::count(attached.begin(), attached.end(), Wide(s.name)), 1) << s.name;
     for (size_t i = 1; i < attached.size(); ++i)
@@ -417,116 +324,34 @@ TEST_F(SprNtxTest, RecordsAttachInTheirCataloguePlacesAndGoInReverse)
     EXPECT_TRUE(m_Host.Asserts().empty());
     EXPECT_TRUE(m_Host.UserMessages().empty());
 
-    m_Host.ClearRecords();
-    Unload();
-    std::vector<std::wstring> removed;
-    for (const auto& e : m_Host.CatalogueEvents()) {
-        EXPECT_FALSE(e.attached);
-        removed.push_back(e.name);
-    }
-    EXPECT_EQ(removed, std::vector<std::wstring>(attached.rbegin(), attached.rend()));
+    ExpectRemovedInReverse(attached, false);
 }
 
 TEST_F(SprNtxTest, EveryRecordShowsItsCatalogueValues)
 {
-    IKElementRecord3* sdiode = Query<IKElementRecord3>(m_Host.Find(L"SDIODE"), qvn::kIID_IKElementRecord3);
-    ASSERT_NE(sdiode, nullptr);
-    int32_t diodePoints = 0;
-    ASSERT_EQ(sdiode->GetNumbOpPoints(&diodePoints), S_OK);
-    const wchar_t* firstPoint = nullptr;
-    sdiode->GetOpPointName(0, &firstPoint);
+    const HostDiodePoints host = DiodePoints();
+    ASSERT_NE(host.record, nullptr);
 
     for (const Sheet& s : kSheets) {
         SCOPED_TRACE(s.name);
         IKElementRecord3* r = Record(s.name);
         ASSERT_NE(r, nullptr);
+        ExpectNameAndCategory(r, s.name, s.level3);
+        ExpectTexts(r, s.symbol, s.description);
         const wchar_t* text = nullptr;
-        int32_t v = -1, w = -1;
-
-        EXPECT_EQ(r->GetName(&text), S_OK);
-        EXPECT_EQ(Text(text), Wide(s.name));
-        const std::wstring levels[6] = {L"Tovel", L"MMIC", s.level3, Wide(s.name), L"", L""};
-        for (int level = 0; level < 6; ++level) {
-            EXPECT_EQ(r->GetCategory(level, &text), S_OK);
-            EXPECT_EQ(Text(text), levels[level]) << level;
-        }
-        EXPECT_EQ(r->GetCategoryDepth(&v), S_OK);
-        EXPECT_EQ(v, 3);
-        EXPECT_EQ(r->GetSymbolName(&text), S_OK);
-        EXPECT_EQ(Text(text), s.symbol);
         const wchar_t* again = nullptr;
+        r->GetSymbolName(&text);
         r->GetSymbolName(&again);
         EXPECT_EQ(again, text);  // handed out by address
-        EXPECT_EQ(r->GetDescription(&text), S_OK);
-        EXPECT_EQ(Text(text), s.description);
-        EXPECT_EQ(r->GetVendor(&text), S_OK);
-        EXPECT_EQ(Text(text), L"Tovel Ruvivover");
-        EXPECT_EQ(r->GetComment(&text), S_OK);
-        EXPECT_EQ(Text(text), L"");
-
-        const std::pair<HRESULT (QVN_STDCALL IKElementRecord::*)(int32_t*), int32_t> counts[] = {
-            {&IKElementRecord::GetNumbNodes, s.ports},  {&IKElementRecord::GetElementType, 6},
-            {&IKElementRecord::GetElementFlags, 4},     {&IKElementRecord::GetAuxKind, 4},
-            {&IKElementRecord::GetAuxValue, 1},         {&IKElementRecord::GetNumbParamDefs, 1},
-            {&IKElementRecord::GetNumbInternalNames, 2 * s.diodes},
-        };
-        for (const auto& [getter, expected] : counts) {
-            v = -1;
-            EXPECT_EQ((r->*getter)(&v), S_OK);
-            EXPECT_EQ(v, expected);
-        }
-        for (int call = 0; call < 2; ++call) {
-            v = w = -1;
-            EXPECT_EQ(r->GetAuxPair(&v, &w), S_OK);
-            EXPECT_EQ(v, 0);
-            EXPECT_EQ(w, 0);
-        }
-
-        IKParamDef* def = nullptr;
-        ASSERT_EQ(r->GetParamDef(0, &def), S_OK);
-        ASSERT_NE(def, nullptr);
-        def->GetName(&text);
-        EXPECT_EQ(Text(text), L"ID");
-        def->GetDefault(&text);
-        EXPECT_EQ(Text(text), L"X");
-        def->GetDescription(&text);
-        EXPECT_EQ(Text(text), L"Element ID");
-        def->GetType(&v);
-        EXPECT_EQ(v, IKParamDef::ElementName);
-        def->GetUnitType(&v);
-        EXPECT_EQ(v, 16);
-        def->GetFlags(&v);
-        EXPECT_EQ(v, 0);
-
-        for (int k = 1; k <= s.diodes; ++k) {
-            EXPECT_EQ(r->GetInternalName(2 * k - 1, &text), S_OK);
-            EXPECT_EQ(Text(text), Numbered(L"_bt_", k));
-            EXPECT_EQ(r->GetInternalName(-2 * k, &text), S_OK);
-            EXPECT_EQ(Text(text), Numbered(L"_sw_", k));
-        }
-
-        // The diodes in member order, then each diode's points through the host's record.
-        int32_t n = 0;
-        ASSERT_EQ(r->GetNumbOpPoints(&n), S_OK);
-        ASSERT_EQ(n, s.diodes * (1 + diodePoints));
-        for (int k = 0; k < s.diodes; ++k) {
-            const std::wstring letter(1, Letter(k));
-            EXPECT_EQ(r->GetOpPointName(k, &text), S_OK);
-            EXPECT_EQ(Text(text), letter + L"^SDIODE");
-            EXPECT_EQ(r->GetOpPointValue(k, &v), S_OK);
-            EXPECT_EQ(v, 0);
-            EXPECT_EQ(r->GetOpPointFlags(k, &v), S_OK);
-            EXPECT_EQ(v, 8);
-            EXPECT_EQ(r->GetOpPointName(s.diodes + k * diodePoints, &text), S_OK);
-            EXPECT_EQ(Text(text), letter + L"." + Text(firstPoint));
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectRecordShape(r, s.ports, 2 * s.diodes, true, 2));
+        ExpectInternalNames(r, s.diodes, true);
+        ASSERT_NO_FATAL_FAILURE(ExpectOpPoints(r, s.diodes, host, true, false));
     }
     EXPECT_TRUE(m_Host.Asserts().empty());
 }
 
 TEST_F(SprNtxTest, IndexChecksReportAndLeaveTheOutValue)
 {
-    const wchar_t kSentinel[] = L"untouched";
     for (const char* name : {"SPR03", "NTX01", "NTX02"}) {
         SCOPED_TRACE(name);
         IKElementRecord3* r = Record(name);
@@ -534,40 +359,10 @@ TEST_F(SprNtxTest, IndexChecksReportAndLeaveTheOutValue)
         const int32_t n = 2 * SheetOf(name).diodes;
         const std::wstring last = Numbered(L"_sw_", n / 2);
         const std::wstring lastBt = Numbered(L"_bt_", n / 2);
-        struct Case {
-            int32_t index;
-            const wchar_t* expected;  // null: refused
-        };
-        const Case cases[] = {{1, L"_bt_1"},     {-1, L"_bt_1"},         {-3, L"_bt_2"},        {2, L"_sw_1"},
+        ExpectIndexChecks(r, {{1, L"_bt_1"},     {-1, L"_bt_1"},         {-3, L"_bt_2"},        {2, L"_sw_1"},
                               {n, last.c_str()}, {-n, last.c_str()},     {n - 1, lastBt.c_str()}, {-(n - 1), lastBt.c_str()},
                               {0, nullptr},      {n + 1, nullptr},       {-(n + 1), nullptr},   {INT32_MIN, nullptr},
-                              {INT32_MAX, nullptr}};
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.index);
-            m_Host.ClearRecords();
-            const wchar_t* out = kSentinel;
-            const HRESULT hr = r->GetInternalName(c.index, &out);
-            if (c.expected) {
-                EXPECT_EQ(hr, S_OK);
-                EXPECT_EQ(Text(out), c.expected);
-                EXPECT_TRUE(m_Host.Asserts().empty());
-            } else {
-                EXPECT_EQ(hr, E_INVALIDARG);
-                EXPECT_EQ(out, kSentinel);
-                EXPECT_EQ(AssertsAt(238), 1);
-                EXPECT_EQ(m_Host.Asserts().size(), 1u);
-            }
-        }
-        for (int32_t index : {1, -1, INT32_MIN}) {
-            SCOPED_TRACE(index);
-            m_Host.ClearRecords();
-            IKParamDef* sentinel = reinterpret_cast<IKParamDef*>(r);
-            IKParamDef* def = sentinel;
-            EXPECT_EQ(r->GetParamDef(index, &def), E_INVALIDARG);
-            EXPECT_EQ(def, sentinel);
-            EXPECT_EQ(AssertsAt(216), 1);
-            EXPECT_EQ(m_Host.Asserts().size(), 1u);
-        }
+                              {INT32_MAX, nullptr}});
     }
 }
 
@@ -579,23 +374,13 @@ TEST_F(SprNtxTest, ClassFactoryRefusesWithANullModelAndBuildsOneReference)
         ASSERT_NE(r, nullptr);
         int outer = 0;
         auto* outerUnknown = reinterpret_cast<IUnknown*>(&outer);
-        struct Case {
-            IUnknown* outer;
-            GUID iid;
-            HRESULT expected;
-        };
-        const Case cases[] = {
-            {outerUnknown, qvn::kIID_IKElectModel, CLASS_E_NOAGGREGATION},
-            {outerUnknown, qvn::kIID_IUnknown, CLASS_E_NOAGGREGATION},
-            {nullptr, qvn::kIID_IUnknown, E_NOINTERFACE},
-            {nullptr, qvn::kIID_IKElectModel2, E_NOINTERFACE},
-        };
         const size_t before = m_Leaves.All().size();
-        for (const Case& c : cases) {
-            void* out = &outer;
-            EXPECT_EQ(r->CreateInstance(c.outer, c.iid, &out), c.expected);
-            EXPECT_EQ(out, nullptr);
-        }
+        ExpectRefusals(r, {
+                              {outerUnknown, qvn::kIID_IKElectModel, CLASS_E_NOAGGREGATION},
+                              {outerUnknown, qvn::kIID_IUnknown, CLASS_E_NOAGGREGATION},
+                              {nullptr, qvn::kIID_IUnknown, E_NOINTERFACE},
+                              {nullptr, qvn::kIID_IKElectModel2, E_NOINTERFACE},
+                          });
         EXPECT_EQ(m_Leaves.All().size(), before);
         IKElectModel* model = Create(name);
         ASSERT_NE(model, nullptr);
@@ -610,129 +395,39 @@ class SprNtxModelTest : public SprNtxTest, public ::testing::WithParamInterface<
 TEST_P(SprNtxModelTest, WritesEveryDiodeAndTheDataBlockAtEveryGridPoint)
 {
     const Sheet& s = GetParam();
-    IKElectModel* model = Create(s.name);
-    ASSERT_NE(model, nullptr);
-    auto* aggregate = Query<IKNLAgregateModelEx4>(model, qvn::kIID_IKNLAgregateModelEx4);
-    ASSERT_NE(aggregate, nullptr);
-    ASSERT_EQ(aggregate->InitStructure(&m_Params), S_OK);
     const std::vector<double> frequencies = {0.7e9, 2e9, 5e9};
-    const auto sweep = standin::MakeSweep(frequencies);
-    ASSERT_EQ(model->Initialize(sweep.get(), &m_Params, &m_Element), S_OK);
+    BuiltModel built;
+    ASSERT_NO_FATAL_FAILURE(BuildAndWalk(s.name, frequencies, DiodeNodes(s), BlockNodes(s), DataPath(s.file), built));
 
-    // The walk meets the data block first, then the diodes from the last declared to A.
-    std::vector<IKModelComponent*> walk;
-    IKModelComponent* c = nullptr;
-    while (aggregate->GetNextTopLevel(&c) == S_OK && c) walk.push_back(c);
-    ASSERT_EQ(walk.size(), static_cast<size_t>(s.diodes + 1));
-    EXPECT_EQ(ComponentName(walk[0]), L"SUBCKT");
-    EXPECT_EQ(ComponentNodes(walk[0]), BlockNodes(s));
-    const auto diodeNodes = DiodeNodes(s);
-    for (int k = 0; k < s.diodes; ++k) {
-        IKModelComponent* diode = walk[static_cast<size_t>(s.diodes - k)];
-        EXPECT_EQ(ComponentName(diode), L"SDIODE");
-        const auto& [first, second] = diodeNodes[static_cast<size_t>(k)];
-        EXPECT_EQ(ComponentNodes(diode), (std::vector<int32_t>{first, second})) << "diode " << k + 1;
-    }
-
-    const auto diodes = m_Leaves.OfElement(L"SDIODE");
-    const auto blocks = m_Leaves.OfElement(L"SUBCKT");
-    ASSERT_EQ(diodes.size(), static_cast<size_t>(s.diodes));
-    ASSERT_EQ(blocks.size(), 1u);
-    const size_t points = frequencies.size();
-
-    const standin::Capture& block = blocks[0]->Captures().back();
-    ASSERT_EQ(block.params.size(), 3u);
-    EXPECT_EQ(block.params[1].text, L"$DLLDIR/../Model_Data/" + Wide(s.file) + L"\\");
-    ASSERT_EQ(block.params[2].reals.size(), points);
-    for (double v : block.params[2].reals) EXPECT_TRUE(SameDouble(v, 1.0));
-
-    const auto& own = s.lSet ? kLOnly : kHOnly;
-    for (size_t d = 0; d < diodes.size(); ++d) {
-        SCOPED_TRACE("diode " + std::to_string(d + 1));
-        const auto formula = FormulaEntries(s, static_cast<int>(d));
-        const standin::Capture& cap = diodes[d]->Captures().back();
-        ASSERT_EQ(cap.points1, static_cast<int32_t>(points));
-        ASSERT_EQ(cap.params.size(), 72u);
-        EXPECT_FALSE(cap.params[0].hasText && !cap.params[0].text.empty());  // "ID" is never written
-        const auto& inA = diodes[0]->Captures().back().params;
-        for (int k = 1; k <= 71; ++k) {
-            SCOPED_TRACE("index " + std::to_string(k));
-            const auto& values = cap.params[static_cast<size_t>(k)].reals;
-            ASSERT_EQ(values.size(), points);
-            for (size_t p = 0; p < points; ++p) {
-                EXPECT_TRUE(SameDouble(values[p], values[0]));
-                // Only the scaled entries differ from diode to diode.
-                if (!formula.count(k)) {
-                    EXPECT_TRUE(SameDouble(values[p], inA[static_cast<size_t>(k)].reals[p]));
-                }
-            }
-            const double v = values[0];
-            EXPECT_EQ(v == kLargest, kMarkerIndices.count(k) == 1);
-            if (const auto f = formula.find(k); f != formula.end()) {
-                EXPECT_TRUE(SameDouble(v, f->second));
-            } else if (const auto o = own.find(k); o != own.end()) {
-                EXPECT_TRUE(SameDouble(v, o->second));
-            }
-            if (const auto sh = kShared.find(k); sh != kShared.end()) {
-                EXPECT_TRUE(SameDouble(v, sh->second));
-            }
-            if (kIntegerIndices.count(k)) {
-                EXPECT_TRUE(SameDouble(v, k == 48 ? 1.0 : 0.0));
-            }
-        }
-    }
-    EXPECT_TRUE(m_Host.Asserts().empty());
-    EXPECT_TRUE(m_Host.UserMessages().empty());
-
-    aggregate->Release();
-    EXPECT_EQ(model->Release(), 0u);
-    EXPECT_EQ(m_Leaves.Referenced(), 0);
+    // Only the scaled entries differ from diode to diode.
+    const auto shared = SharedSpots();
+    DiodeRules rules;
+    rules.formula = [&](size_t d) { return FormulaEntries(s, static_cast<int>(d)); };
+    rules.own = s.lSet ? &kLOnly : &kHOnly;
+    rules.shared = &shared;
+    rules.scaledPerDiode = true;
+    ExpectDiodeValues(built, frequencies.size(), rules);
+    ExpectCleanRelease(built);
 }
 
-INSTANTIATE_TEST_SUITE_P(SprNtx, SprNtxModelTest, ::testing::ValuesIn(kSheets),
-                         [](const ::testing::TestParamInfo<Sheet>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SprNtx, SprNtxModelTest, ::testing::ValuesIn(kSheets), ModelName());
 
 TEST_F(SprNtxTest, LinesTakeTheHConstantsOfTheTerminatorsAndSetsDifferWhereTheySay)
 {
     // One diode of SPR01 (H), SPR02 (L) and the last diode of each line, as the host got them.
     std::map<std::string, std::vector<double>> got;
     for (const char* name : {"SPR01", "SPR02", "NTX01", "NTX02"}) {
-        IKElectModel* model = Create(name);
-        ASSERT_NE(model, nullptr);
-        const auto sweep = standin::MakeSweep({1e9, 2e9});
-        ASSERT_EQ(model->Initialize(sweep.get(), &m_Params, &m_Element), S_OK);
-        const standin::Capture& cap = m_Leaves.OfElement(L"SDIODE").back()->Captures().back();
-        for (int k = 1; k <= 71; ++k) got[name].push_back(cap.params[static_cast<size_t>(k)].reals.at(1));
-        EXPECT_EQ(model->Release(), 0u);
+        const auto values = DiodeValuesOf(name);
+        ASSERT_FALSE(values.empty());
+        got[name] = values.back();
     }
-    const auto differ = [&](const char* a, const char* b) {
-        std::set<int> out;
-        for (int k = 1; k <= 71; ++k)
-            if (!SameDouble(got[a][static_cast<size_t>(k - 1)], got[b][static_cast<size_t>(k - 1)])) out.insert(k);
-        return out;
-    };
-    EXPECT_EQ(differ("SPR01", "SPR02"), (std::set<int>{1, 6, 7, 9, 11, 13, 15, 17, 18, 21, 53, 57, 60}));
-    EXPECT_EQ(differ("SPR01", "NTX01"), (std::set<int>{1, 6, 9, 57}));
-    EXPECT_EQ(differ("SPR01", "NTX02"), (std::set<int>{1, 6, 9, 57}));
+    EXPECT_EQ(Differ(got["SPR01"], got["SPR02"]), (std::set<int>{1, 6, 7, 9, 11, 13, 15, 17, 18, 21, 53, 57, 60}));
+    EXPECT_EQ(Differ(got["SPR01"], got["NTX01"]), (std::set<int>{1, 6, 9, 57}));
+    EXPECT_EQ(Differ(got["SPR01"], got["NTX02"]), (std::set<int>{1, 6, 9, 57}));
 }
 
 // ---------------------------------------------------------------------------------------
 // One grid point, call by call
-
-struct Write {
-    size_t member;
-    int32_t index;
-    char setter;  // 'r' real, 'i' integer, 't' text
-    KSweepIndex at;
-    double value;
-};
-
-struct Recorder {
-    std::vector<Write> writes;
-    void Real(size_t m, int32_t index, const KSweepIndex& at, double v) { writes.push_back({m, index, 'r', at, v}); }
-    void Integer(size_t m, int32_t index, const KSweepIndex& at, double v) { writes.push_back({m, index, 'i', at, v}); }
-    void Text(size_t m, int32_t index, const std::wstring&) { writes.push_back({m, index, 't', {}, 0.0}); }
-};
 
 const qvn::kit::ModelDescriptor& DescriptorOf(const std::string& name)
 {
@@ -759,18 +454,12 @@ TEST(SprNtxGridPoint, OneCallMakesTheGivenWritesInMemberAndIndexOrder)
         Recorder rec;
         qvn::kit::WriteGridPoint(DescriptorOf(n.name), KSweepIndex(2, 1), rec);
         ASSERT_EQ(rec.writes.size(), n.total);
-        size_t reals = 0, integers = 0, w = 0;
-        for (size_t m = 0; m < static_cast<size_t>(s.diodes); ++m)
-            for (int32_t k = 1; k <= 71; ++k, ++w) {
-                const Write& x = rec.writes[w];
-                EXPECT_EQ(x.member, m);
-                EXPECT_EQ(x.index, k);
-                EXPECT_EQ(x.setter, kIntegerIndices.count(k) ? 'i' : 'r');
-                EXPECT_EQ(x.at.i, 2);
-                EXPECT_EQ(x.at.j, 1);
-                reals += x.setter == 'r';
-                integers += x.setter == 'i';
-            }
+        const size_t w = ExpectDiodeWrites(rec, static_cast<size_t>(s.diodes), 2, 1);
+        size_t reals = 0, integers = 0;
+        for (size_t i = 0; i < w; ++i) {
+            reals += rec.writes[i].setter == 'r';
+            integers += rec.writes[i].setter == 'i';
+        }
         EXPECT_EQ(reals, n.reals);
         EXPECT_EQ(integers, n.integers);
         EXPECT_EQ(rec.writes[w].member, static_cast<size_t>(s.diodes));
@@ -782,9 +471,7 @@ TEST(SprNtxGridPoint, OneCallMakesTheGivenWritesInMemberAndIndexOrder)
         // The point of structure building receives the same doubles.
         Recorder origin;
         qvn::kit::WriteGridPoint(DescriptorOf(n.name), KSweepIndex(0, 0), origin);
-        ASSERT_EQ(origin.writes.size(), rec.writes.size());
-        for (size_t i = 0; i < rec.writes.size(); ++i)
-            EXPECT_TRUE(SameDouble(origin.writes[i].value, rec.writes[i].value));
+        ASSERT_NO_FATAL_FAILURE(ExpectSameWrites(origin, rec));
     }
 }
 
