@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "aggregatelib/aggregatelib_api.h"
+#include "components.h"
 #include "host_element.h"
 #include "host_params.h"
 #include "leaf_models.h"
@@ -20,32 +21,9 @@ namespace {
 
 using standin::LeafFailure;
 using standin::LeafModel;
+using standin::Query;
 
 constexpr double kUnset = 1.7976931348623157e308;
-
-std::wstring NameOf(IKModelComponent* c)
-{
-    const wchar_t* name = nullptr;
-    c->GetName(&name);
-    return name ? name : L"";
-}
-
-std::vector<int32_t> NodesOf(IKModelComponent* c)
-{
-    int32_t n = 0;
-    c->GetNumbNodes(&n);
-    std::vector<int32_t> nodes(static_cast<size_t>(n));
-    for (int32_t k = 0; k < n; ++k) c->GetNode(k, &nodes[static_cast<size_t>(k)]);
-    return nodes;
-}
-
-template <class T>
-T* Query(IUnknown* object, const GUID& iid)
-{
-    void* out = nullptr;
-    if (!object || object->QueryInterface(iid, &out) != S_OK) return nullptr;
-    return static_cast<T*>(out);
-}
 
 std::vector<IKModelComponent*> TopLevel(IKNLAgregateModelEx* model)
 {
@@ -196,10 +174,10 @@ TEST_F(AggregateTest, WalksRunNewestFirstAndAFlatModelFlattensToItsOwnList)
 
     const auto top = TopLevel(ex);
     ASSERT_EQ(top.size(), 3u);
-    EXPECT_EQ(NameOf(top[0]), L"NPORT_F");
-    EXPECT_EQ(NodesOf(top[0]), (std::vector<int32_t>{1, 2, 3}));
-    EXPECT_EQ(NodesOf(top[1]), (std::vector<int32_t>{3, 2}));  // B
-    EXPECT_EQ(NodesOf(top[2]), (std::vector<int32_t>{1, 3}));  // A
+    EXPECT_EQ(standin::ComponentName(top[0]), L"NPORT_F");
+    EXPECT_EQ(standin::ComponentNodes(top[0]), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(standin::ComponentNodes(top[1]), (std::vector<int32_t>{3, 2}));  // B
+    EXPECT_EQ(standin::ComponentNodes(top[2]), (std::vector<int32_t>{1, 3}));  // A
     EXPECT_EQ(Flattened(ex), top);
 
     IKModelComponent* oldest = top[2];
@@ -229,11 +207,11 @@ TEST_F(AggregateTest, NestedStructureIsBuiltThroughTheHostsRecordsAndNumbered)
 
     const auto top = TopLevel(mixer);
     ASSERT_EQ(top.size(), 4u);
-    EXPECT_EQ(NameOf(top[0]), L"NPORT_F");
-    EXPECT_EQ(NameOf(top[1]), L"AGEMPTY");
-    EXPECT_EQ(NameOf(top[2]), L"AGQUAD");
-    EXPECT_EQ(NameOf(top[3]), L"SDIODE");
-    EXPECT_EQ(NodesOf(top[2]), (std::vector<int32_t>{7, 8, 9, 10}));
+    EXPECT_EQ(standin::ComponentName(top[0]), L"NPORT_F");
+    EXPECT_EQ(standin::ComponentName(top[1]), L"AGEMPTY");
+    EXPECT_EQ(standin::ComponentName(top[2]), L"AGQUAD");
+    EXPECT_EQ(standin::ComponentName(top[3]), L"SDIODE");
+    EXPECT_EQ(standin::ComponentNodes(top[2]), (std::vector<int32_t>{7, 8, 9, 10}));
 
     // The quad's ports 1 to 4 map onto 7 to 10, its internal node 5 takes the first fresh
     // number 12 (the mixer has 11 nodes); the blocks' internal nodes follow, newest first.
@@ -241,10 +219,10 @@ TEST_F(AggregateTest, NestedStructureIsBuiltThroughTheHostsRecordsAndNumbered)
     ASSERT_NE(quad, nullptr);
     const auto inQuad = TopLevel(quad);
     ASSERT_EQ(inQuad.size(), 3u);
-    EXPECT_EQ(NameOf(inQuad[0]), L"SUBCKT");
-    EXPECT_EQ(NodesOf(inQuad[0]), (std::vector<int32_t>{9, 10, 12, 0}));
-    EXPECT_EQ(NodesOf(inQuad[1]), (std::vector<int32_t>{12, 8}));  // S2
-    EXPECT_EQ(NodesOf(inQuad[2]), (std::vector<int32_t>{7, 12}));  // S1
+    EXPECT_EQ(standin::ComponentName(inQuad[0]), L"SUBCKT");
+    EXPECT_EQ(standin::ComponentNodes(inQuad[0]), (std::vector<int32_t>{9, 10, 12, 0}));
+    EXPECT_EQ(standin::ComponentNodes(inQuad[1]), (std::vector<int32_t>{12, 8}));  // S2
+    EXPECT_EQ(standin::ComponentNodes(inQuad[2]), (std::vector<int32_t>{7, 12}));  // S1
     IKNLAgregateModelEx* s2 = NestedOf(inQuad[1]);
     IKNLAgregateModelEx* s1 = NestedOf(inQuad[2]);
     ASSERT_NE(s2, nullptr);
@@ -253,14 +231,14 @@ TEST_F(AggregateTest, NestedStructureIsBuiltThroughTheHostsRecordsAndNumbered)
     const auto inS1 = TopLevel(s1);
     ASSERT_EQ(inS2.size(), 2u);
     ASSERT_EQ(inS1.size(), 2u);
-    EXPECT_EQ(NodesOf(inS2[0]), (std::vector<int32_t>{13, 8}));
-    EXPECT_EQ(NodesOf(inS1[0]), (std::vector<int32_t>{16, 12}));
+    EXPECT_EQ(standin::ComponentNodes(inS2[0]), (std::vector<int32_t>{13, 8}));
+    EXPECT_EQ(standin::ComponentNodes(inS1[0]), (std::vector<int32_t>{16, 12}));
     // A leaf inside a nested model keeps the numbers of its construction.
-    EXPECT_EQ(NodesOf(inS2[1]), (std::vector<int32_t>{1, 3}));
-    EXPECT_EQ(NodesOf(inS1[1]), (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(standin::ComponentNodes(inS2[1]), (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(standin::ComponentNodes(inS1[1]), (std::vector<int32_t>{1, 3}));
     EXPECT_EQ(NestedOf(inS2[1]), nullptr);
     // The empty block is numbered on its own ports and keeps them.
-    EXPECT_EQ(NodesOf(top[1]), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(standin::ComponentNodes(top[1]), (std::vector<int32_t>{1, 2}));
 
     // The flattened walk descends depth first; the empty block is handed out as a leaf.
     const auto flat = Flattened(mixer);
@@ -367,12 +345,12 @@ TEST_F(AggregateTest, AliasFlagsRenumberNestedModelsInTheirOwnTerms)
     ASSERT_FALSE(m_Element.PropertyWrites().empty());
     EXPECT_EQ(m_Element.PropertyWrites()[0], (std::pair<std::string, int32_t>{"AliasFlags", 0x01}));
     const auto top = TopLevel(mixer);
-    EXPECT_EQ(NodesOf(top[2]), (std::vector<int32_t>{7, 8, 9, 10}));
+    EXPECT_EQ(standin::ComponentNodes(top[2]), (std::vector<int32_t>{7, 8, 9, 10}));
     const auto inQuad = TopLevel(NestedOf(top[2]));
-    EXPECT_EQ(NodesOf(inQuad[0]), (std::vector<int32_t>{3, 4, 5, 0}));
-    EXPECT_EQ(NodesOf(inQuad[1]), (std::vector<int32_t>{5, 2}));
-    EXPECT_EQ(NodesOf(inQuad[2]), (std::vector<int32_t>{1, 5}));
-    EXPECT_EQ(NodesOf(TopLevel(NestedOf(inQuad[1]))[0]), (std::vector<int32_t>{3, 2}));
+    EXPECT_EQ(standin::ComponentNodes(inQuad[0]), (std::vector<int32_t>{3, 4, 5, 0}));
+    EXPECT_EQ(standin::ComponentNodes(inQuad[1]), (std::vector<int32_t>{5, 2}));
+    EXPECT_EQ(standin::ComponentNodes(inQuad[2]), (std::vector<int32_t>{1, 5}));
+    EXPECT_EQ(standin::ComponentNodes(TopLevel(NestedOf(inQuad[1]))[0]), (std::vector<int32_t>{3, 2}));
 
     // Without the bit nothing is written back and the numbering stays the parent's.
     m_Element.ClearRecords();
@@ -536,7 +514,7 @@ TEST_F(AggregateTest, TheHostsSlotPositionsReachTheOperations)
     using NextFn = HRESULT(QVN_STDCALL*)(void*, IKModelComponent**);
     IKModelComponent* second = nullptr;
     EXPECT_EQ(reinterpret_cast<NextFn>(slot(first, 12))(first, &second), S_OK);
-    EXPECT_EQ(NodesOf(second), (std::vector<int32_t>{3, 2}));
+    EXPECT_EQ(standin::ComponentNodes(second), (std::vector<int32_t>{3, 2}));
     using CountFn = HRESULT(QVN_STDCALL*)(void*, int32_t*);
     int32_t nodes = 0;
     EXPECT_EQ(reinterpret_cast<CountFn>(slot(first, 4))(first, &nodes), S_OK);
