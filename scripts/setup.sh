@@ -2,7 +2,7 @@
 # Installs what the builds need on a Debian machine; does nothing when all is there.
 set -euo pipefail
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
-          g++-mingw-w64-i686-posix binutils-mingw-w64-i686)
+          g++-mingw-w64-i686-posix binutils-mingw-w64-i686 clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

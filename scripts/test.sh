@@ -14,6 +14,9 @@ for preset in native sanitize; do
   ctest --preset "$preset" -j "$jobs"
 done
 
+echo "== fuzz targets"
+bash scripts/fuzz.sh
+
 echo "== i686 product build"
 cmake --preset i686 >/dev/null
 cmake --build --preset i686 -j "$jobs"

@@ -117,8 +117,8 @@ bool KMatrixData<T>::ReduceNoise(const KMatrixData& globalN, KMatrixData& reduce
     return math->ReduceNoise(HostRows(*this), HostRows(globalN), rCount, HostRows(reducedN), nResRows) == S_OK;
 }
 
-template bool KCmplxMtxData::SquareOpInPlace();
-template bool KCmplxMtxData::Reduce(KCmplxMtxData&);
-template bool KCmplxMtxData::ReduceNoise(const KCmplxMtxData&, KCmplxMtxData&);
+template bool KMatrixData<complex>::SquareOpInPlace();
+template bool KMatrixData<complex>::Reduce(KCmplxMtxData&);
+template bool KMatrixData<complex>::ReduceNoise(const KCmplxMtxData&, KCmplxMtxData&);
 
 }  // namespace qvn

@@ -44,6 +44,8 @@ struct MatrixSites<complex> {
 template <>
 struct MatrixSites<double> {
     static constexpr const CheckSite& at = sites::kRealMtxAt;
+    // Never used for reals; clang instantiates the constrained const accessor all the same.
+    static constexpr const CheckSite& atConst = sites::kRealMtxAt;
     static constexpr const CheckSite& copyRows = sites::kRealMtxCopyRows;
     static constexpr const CheckSite& copyCols = sites::kRealMtxCopyCols;
     static constexpr const CheckSite& copyI = sites::kReal3DCopyI;
