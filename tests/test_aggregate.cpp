@@ -409,9 +409,10 @@ TEST_F(AggregateTest, AnUnreadableParameterListGivesEUnexpected)
     AddFlatParams();
     IKElectModel* model = Create(L"AGFLAT");
     m_Params.FailCount(true);
-    // A new model has no element yet to tell.
+    // A new model tells the element it was given.
     EXPECT_EQ(model->Initialize(m_Sweep.get(), &m_Params, &m_Element), E_UNEXPECTED);
-    EXPECT_TRUE(m_Element.Posted().empty());
+    EXPECT_EQ(PostedTexts(), (std::vector<std::wstring>{L"Unexpected error"}));
+    m_Element.ClearRecords();
 
     m_Params.FailCount(false);
     ASSERT_EQ(model->Initialize(m_Sweep.get(), &m_Params, &m_Element), S_OK);

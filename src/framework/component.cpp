@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
+#include "foundation/comptr.h"
 #include "foundation/convert.h"
 #include "foundation/hostbind.h"
 #include "foundation/hostmodule.h"
@@ -250,6 +252,7 @@ void KModelComponent::AppendParamDefs()
 {
     int32_t n = 0;
     m_pRecord->GetNumbParamDefs(&n);
+    if (n > kMaxHostCount) throw std::bad_alloc();  // refused before allocating
     if (n > 0) m_pParams->Reserve(n);
     for (int32_t i = 0; i < n; ++i) {
         IKParamDef* def = nullptr;
@@ -307,47 +310,41 @@ void KModelComponent::ReleaseParts()
 
 HRESULT QVN_STDCALL KModelComponent::QueryInterface(REFIID riid, void** out)
 {
-    if (!Check(out != nullptr, sites::kComponentQueryOut)) return E_POINTER;
-    if (riid == kIID_IKModelComponent || riid == kIID_IUnknown || riid == kIID_IKModelComponentEx ||
-        riid == kIID_IKModelComponentEx2 || riid == kIID_IKModelComponentEx3) {
-        *out = static_cast<IKModelComponentEx3*>(this);
-        return S_OK;
-    }
-    if (riid == kIID_IKElementRecord) {
-        *out = m_pRecord;
-        return m_pRecord ? S_OK : E_NOINTERFACE;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
+    return GuardedCall([&]() -> HRESULT {
+        if (!Check(out != nullptr, sites::kComponentQueryOut)) return E_POINTER;
+        if (riid == kIID_IKModelComponent || riid == kIID_IUnknown || riid == kIID_IKModelComponentEx ||
+            riid == kIID_IKModelComponentEx2 || riid == kIID_IKModelComponentEx3) {
+            *out = static_cast<IKModelComponentEx3*>(this);
+            return S_OK;
+        }
+        if (riid == kIID_IKElementRecord) {
+            *out = m_pRecord;
+            return m_pRecord ? S_OK : E_NOINTERFACE;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    });
 }
 
 HRESULT QVN_STDCALL KModelComponent::GetNode(int32_t index, int32_t* node)
 {
-    // An index outside the nodes answers -1, the mark of an empty slot.
-    *node = Check(index >= 0 && index < nNodes, sites::kComponentGetNode) ? m_pNodes[index] : -1;
-    return S_OK;
+    if (!node) return E_POINTER;
+    return GuardedCall([&] {
+        // An index outside the nodes answers -1, the mark of an empty slot.
+        *node = Check(index >= 0 && index < nNodes, sites::kComponentGetNode) ? m_pNodes[index] : -1;
+        return S_OK;
+    });
 }
 
-HRESULT QVN_STDCALL KModelComponent::GetNumbNodes(int32_t* n)
-{
-    *n = nNodes;
-    return S_OK;
-}
+HRESULT QVN_STDCALL KModelComponent::GetNumbNodes(int32_t* n) { return PutOut(n, nNodes); }
 
-HRESULT QVN_STDCALL KModelComponent::GetName(const wchar_t** name)
-{
-    *name = m_pElementName;
-    return S_OK;
-}
+HRESULT QVN_STDCALL KModelComponent::GetName(const wchar_t** name) { return PutOut(name, m_pElementName); }
 
-HRESULT QVN_STDCALL KModelComponent::GetModel(IKElectModel** model)
-{
-    *model = m_pModel;
-    return S_OK;
-}
+HRESULT QVN_STDCALL KModelComponent::GetModel(IKElectModel** model) { return PutOut(model, m_pModel); }
 
 HRESULT QVN_STDCALL KModelComponent::GetElementType(int32_t* type)
 {
+    if (!type) return E_POINTER;
     if (m_pRecord) return m_pRecord->GetElementType(type);
     *type = 0;
     return E_FAIL;
@@ -355,27 +352,31 @@ HRESULT QVN_STDCALL KModelComponent::GetElementType(int32_t* type)
 
 HRESULT QVN_STDCALL KModelComponent::GetControlModel(IUnknown** control)
 {
+    if (!control) return E_POINTER;
     *control = nullptr;
     return S_FALSE;
 }
 
 HRESULT QVN_STDCALL KModelComponent::GetNumbBranches(int32_t* n)
 {
+    if (!n) return E_POINTER;
     *n = 0;
     return S_FALSE;
 }
 
-HRESULT QVN_STDCALL KModelComponent::GetBranch(int32_t, int32_t*) { return E_NOTIMPL; }
-HRESULT QVN_STDCALL KModelComponent::GetInitDcGuess(double*) { return E_NOTIMPL; }
+HRESULT QVN_STDCALL KModelComponent::GetBranch(int32_t, int32_t* branch) { return branch ? E_NOTIMPL : E_POINTER; }
+HRESULT QVN_STDCALL KModelComponent::GetInitDcGuess(double* guesses) { return guesses ? E_NOTIMPL : E_POINTER; }
 
 HRESULT QVN_STDCALL KModelComponent::GetNext(IKModelComponent** next)
 {
+    if (!next) return E_POINTER;
     *next = m_pNext;
     return m_pNext ? S_OK : S_FALSE;
 }
 
 HRESULT QVN_STDCALL KModelComponent::GetNLAggregate(IKNLAgregateModel** aggregate)
 {
+    if (!aggregate) return E_POINTER;
     *aggregate = nullptr;
     return S_FALSE;
 }
@@ -385,8 +386,9 @@ void KModelComponent::CopyNodes(const int32_t* nodes)
     for (int32_t i = 0; i < nNodes; ++i) m_pNodes[i] = nodes[i];
 }
 
-HRESULT QVN_STDCALL KModelComponent::AssignNumbers(const int32_t* nodes, int32_t*, int32_t*)
+HRESULT QVN_STDCALL KModelComponent::AssignNumbers(const int32_t* nodes, int32_t* nextFreeNode, int32_t* firstBranch)
 {
+    if (!nodes || !nextFreeNode || !firstBranch) return E_POINTER;
     CopyNodes(nodes);
     m_bNodesSet = true;
     return S_OK;
@@ -394,28 +396,24 @@ HRESULT QVN_STDCALL KModelComponent::AssignNumbers(const int32_t* nodes, int32_t
 
 HRESULT QVN_STDCALL KModelComponent::SetNodes(const int32_t* nodes, bool)
 {
+    if (!nodes) return E_POINTER;
     CopyNodes(nodes);
     return S_OK;
 }
 
-HRESULT QVN_STDCALL KModelComponent::AreNodesSet(bool* set)
+HRESULT QVN_STDCALL KModelComponent::AreNodesSet(bool* set) { return PutOut(set, m_bNodesSet); }
+
+HRESULT QVN_STDCALL KModelComponent::NumberNested(const int32_t* innerNodes, const int32_t* outerNodes,
+                                                  int32_t* nextFreeNode, int32_t* firstBranch)
 {
-    *set = m_bNodesSet;
-    return S_OK;
+    return innerNodes && outerNodes && nextFreeNode && firstBranch ? S_OK : E_POINTER;
 }
 
-HRESULT QVN_STDCALL KModelComponent::NumberNested(const int32_t*, const int32_t*, int32_t*, int32_t*) { return S_OK; }
-
-HRESULT QVN_STDCALL KModelComponent::GetScale(double* scale)
-{
-    *scale = m_Scale;
-    return S_OK;
-}
+HRESULT QVN_STDCALL KModelComponent::GetScale(double* scale) { return PutOut(scale, m_Scale); }
 
 HRESULT QVN_STDCALL KModelComponent::GetParamList(IKEnumParamData** params)
 {
-    *params = m_pParams;
-    return S_OK;
+    return PutOut(params, static_cast<IKEnumParamData*>(m_pParams));
 }
 
 void KModelComponent::Dump(std::ostream& out)

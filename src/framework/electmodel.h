@@ -126,6 +126,8 @@ public:
     static bool LogMessageF(std::ofstream& stream, int32_t kind, uint32_t code, const wchar_t* format, ...);
 
     HRESULT CheckVectorLength(IKParameterData* param, int32_t n1, int32_t n2, std::wstring& message);
+    // Data-model lists are walked no deeper than this.
+    static constexpr int32_t kMaxDataModelDepth = 64;
 
     // Parameter access
     int32_t GetNumbParams() const { return m_Params ? m_nParams : 0; }
@@ -178,6 +180,13 @@ private:
     void FreeParams();
     HRESULT FetchParams(IKEnumParamData* params);
     HRESULT InitializeBody(IKParameterData* sweep, IKEnumParamData* params, IKElectModInterface* element);
+    // The data-model lists above the parameter being checked.
+    struct DataModelPath {
+        IKEnumParamData* list;
+        const DataModelPath* parent;
+    };
+    HRESULT CheckVectorLength(IKParameterData* param, int32_t n1, int32_t n2, std::wstring& message,
+                              const DataModelPath* path);
     HRESULT NoiseMatrixBody(const KSweepIndex* point, complex*** rows, int32_t* size);
     IKParameterData* CheckedParam(int32_t index, const char* missingText);
     int32_t Translate(int32_t index, bool* inBlock, int32_t* blockIndex);

@@ -29,6 +29,7 @@ HRESULT KBinnedParameters::SetNumbBinValues(int32_t count)
 {
     if (count == m_NumbBinValues) return S_OK;
     if (count < 0) return E_INVALIDARG;  // no allocation from a negative count
+    if (count > kMaxHostCount) return E_OUTOFMEMORY;
     double* values = nullptr;
     if (count > 0) {
         values = new (std::nothrow) double[static_cast<size_t>(count)]();

@@ -12,6 +12,10 @@ namespace qvn {
 
 class KParameterData;
 
+// The most parameters, or binning values, that the library takes from the host: far beyond
+// what any model needs, and small enough that a wrong count is refused before it allocates.
+inline constexpr int32_t kMaxHostCount = 1 << 20;
+
 // Binning parameters (definition flag 0x800000) come in minimum and maximum pairs in list
 // order; a set is a position along the first sweep index of those parameters.
 class KBinnedParameters : public IKBinnedParameters {
