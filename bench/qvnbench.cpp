@@ -278,11 +278,14 @@ void Bench(IKElementRecord* record, const std::string& name, int points, LeafPoo
 int main(int argc, char** argv)
 {
     std::string library = QVN_DEFAULT_LIBRARY;
+    std::string only;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--library") && i + 1 < argc) {
             library = argv[++i];
+        } else if (!std::strcmp(argv[i], "--model") && i + 1 < argc) {
+            only = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: qvnbench [--library FILE]\n");
+            std::fprintf(stderr, "usage: qvnbench [--library FILE] [--model NAME]\n");
             return 2;
         }
     }
@@ -305,6 +308,7 @@ int main(int argc, char** argv)
     for (IKElementRecord* r : records) {
         const wchar_t* name = nullptr;
         r->GetName(&name);
+        if (!only.empty() && standin::Utf8(name) != only) continue;
         for (int points : kSweepSizes) Bench(r, standin::Utf8(name), points, leaves);
     }
     if (records.empty()) std::printf("the library attached no records\n");

@@ -436,14 +436,14 @@ const char* KModelComponent::QualifyName(const char* prefix) { return prefix; }
 
 void KModelComponent::SetRealParam(int32_t index, const KSweepIndex& at, double value)
 {
-    if (KParameterData* p = m_pParams ? m_pParams->ItemAt(index) : nullptr) p->SetReal(at, value);
+    if (KParameterData* p = m_pParams ? m_pParams->ItemAt(index) : nullptr) p->WriteReal(at, value);
 }
 
 void KModelComponent::SetRealParam(int32_t index, double value) { SetRealParam(index, KSweepIndex(0, 0), value); }
 
 void KModelComponent::SetIntParam(int32_t index, const KSweepIndex& at, double value)
 {
-    if (KParameterData* p = m_pParams ? m_pParams->ItemAt(index) : nullptr) p->SetInt(at, TruncateToInt32(value));
+    if (KParameterData* p = m_pParams ? m_pParams->ItemAt(index) : nullptr) p->WriteInt(at, TruncateToInt32(value));
 }
 
 void KModelComponent::SetIntParam(int32_t index, double value) { SetIntParam(index, KSweepIndex(0, 0), value); }
@@ -452,7 +452,7 @@ void KModelComponent::SetCmplxParam(int32_t index, complex value) { SetCmplxPara
 
 void KModelComponent::SetCmplxParam(int32_t index, const KSweepIndex& at, complex value)
 {
-    if (KParameterData* p = m_pParams ? m_pParams->ItemAt(index) : nullptr) p->SetCmplx(at, value);
+    if (KParameterData* p = m_pParams ? m_pParams->ItemAt(index) : nullptr) p->WriteCmplx(at, value);
 }
 
 namespace {
@@ -476,8 +476,8 @@ void KModelComponent::SetRealParam(int32_t index, const KSweepIndex& at, const d
     KParameterData* p = m_pParams ? m_pParams->ItemAt(index) : nullptr;
     if (!p) return;
     SetArray(
-        p, at, count, [&](const KSweepIndex& point, int32_t k) { p->SetReal(point, values[k]); },
-        [&] { p->SetReal(KSweepIndex(0, 0), 0.0); });
+        p, at, count, [&](const KSweepIndex& point, int32_t k) { p->WriteReal(point, values[k]); },
+        [&] { p->WriteReal(KSweepIndex(0, 0), 0.0); });
 }
 
 void KModelComponent::SetIntParam(int32_t index, const KSweepIndex& at, const double* values, int32_t count)
@@ -485,8 +485,8 @@ void KModelComponent::SetIntParam(int32_t index, const KSweepIndex& at, const do
     KParameterData* p = m_pParams ? m_pParams->ItemAt(index) : nullptr;
     if (!p) return;
     SetArray(
-        p, at, count, [&](const KSweepIndex& point, int32_t k) { p->SetInt(point, TruncateToInt32(values[k])); },
-        [&] { p->SetInt(KSweepIndex(0, 0), 0); });
+        p, at, count, [&](const KSweepIndex& point, int32_t k) { p->WriteInt(point, TruncateToInt32(values[k])); },
+        [&] { p->WriteInt(KSweepIndex(0, 0), 0); });
 }
 
 void KModelComponent::SetCmplxParam(int32_t index, const KSweepIndex& at, const complex* values, int32_t count)
@@ -494,8 +494,8 @@ void KModelComponent::SetCmplxParam(int32_t index, const KSweepIndex& at, const 
     KParameterData* p = m_pParams ? m_pParams->ItemAt(index) : nullptr;
     if (!p) return;
     SetArray(
-        p, at, count, [&](const KSweepIndex& point, int32_t k) { p->SetCmplx(point, values[k]); },
-        [&] { p->SetCmplx(KSweepIndex(0, 0), ComplexZero); });
+        p, at, count, [&](const KSweepIndex& point, int32_t k) { p->WriteCmplx(point, values[k]); },
+        [&] { p->WriteCmplx(KSweepIndex(0, 0), ComplexZero); });
 }
 
 void KModelComponent::SetStringParam(int32_t index, const wchar_t* text)
@@ -578,7 +578,8 @@ bool KModelComponent::ChangeElement(const wchar_t* name)
     return true;
 }
 
-// Visits every parameter value but the null ones and, when asked, the single-valued ones.
+// Visits every parameter value but the null ones and, when asked, the single-valued ones,
+// with its type. A value with a write plan answers both from it.
 template <class Visit>
 void KModelComponent::ForEachParam(bool skipSingle, Visit visit)
 {
@@ -586,36 +587,56 @@ void KModelComponent::ForEachParam(bool skipSingle, Visit visit)
     for (int32_t i = 0; i < n; ++i) {
         KParameterData* p = WalkedParam(m_pParams, i);
         if (!p) continue;
+        int32_t type = -1;
         int32_t flags = 0;
+        if (p->PlannedDefinition(type, flags)) {
+            if (skipSingle && (flags & kParamFlagSingleValued)) continue;
+            visit(p, type);
+            continue;
+        }
         if (skipSingle && SUCCEEDED(p->GetFlags(&flags)) && (flags & kParamFlagSingleValued)) continue;
-        visit(p);
+        visit(p, -1);
     }
 }
 
 void KModelComponent::ResizeParams(int32_t rows, int32_t cols, bool skipSingle)
 {
-    ForEachParam(skipSingle, [&](KParameterData* p) { p->Resize(rows, cols); });
+    ForEachParam(skipSingle, [&](KParameterData* p, int32_t) { p->Resize(rows, cols); });
 }
 
 void KModelComponent::ResetParamsAt(const KSweepIndex& at, bool skipSingle)
 {
-    ForEachParam(skipSingle, [&](KParameterData* p) {
-        switch (TypeOf(p)) {
+    ForEachParam(skipSingle, [&](KParameterData* p, int32_t type) {
+        switch (type < 0 ? TypeOf(p) : type) {
         case IKParamDef::Real:
-        case IKParamDef::RealVector: p->SetReal(at, kUnsetReal); break;
-        case IKParamDef::Complex: p->SetCmplx(at, complex(kUnsetReal, kUnsetReal)); break;
+        case IKParamDef::RealVector: p->WriteReal(at, kUnsetReal); break;
+        case IKParamDef::Complex: p->WriteCmplx(at, complex(kUnsetReal, kUnsetReal)); break;
         case IKParamDef::Integer:
-        case IKParamDef::Enumeration: p->SetInt(at, kUnsetInt); break;
+        case IKParamDef::Enumeration: p->WriteInt(at, kUnsetInt); break;
         case IKParamDef::String:
-        case IKParamDef::FileName: p->SetText(""); break;
+        case IKParamDef::FileName: p->WriteText(""); break;
         default: break;
         }
     });
 }
 
+void KModelComponent::PlanParamWrites()
+{
+    const int32_t n = ParamCount(m_pParams);
+    for (int32_t i = 0; i < n; ++i)
+        if (KParameterData* p = m_pParams->ItemAt(i)) p->PlanWrites();
+}
+
+void KModelComponent::DropParamWritePlans()
+{
+    const int32_t n = ParamCount(m_pParams);
+    for (int32_t i = 0; i < n; ++i)
+        if (KParameterData* p = m_pParams->ItemAt(i)) p->DropWritePlan();
+}
+
 void KModelComponent::ClearChangedAll()
 {
-    ForEachParam(false, [](KParameterData* p) { p->ClearChanged(); });
+    ForEachParam(false, [](KParameterData* p, int32_t) { p->ClearChanged(); });
 }
 
 bool KModelComponent::InitModel(IKParameterData* sweep, IKElectModInterface* element)

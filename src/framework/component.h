@@ -94,6 +94,9 @@ public:
     void ResizeParams(int32_t rows, int32_t cols, bool skipSingle);
     void ResetParamsAt(const KSweepIndex& at, bool skipSingle);
     void ClearChangedAll();
+    // For one pass over the grid: resolves the write plan of every value, then drops them.
+    void PlanParamWrites();
+    void DropParamWritePlans();
     bool InitModel(IKParameterData* sweep, IKElectModInterface* element);
 
     KCmplxMtxData& GetYMatrix(const KSweepIndex* point);

@@ -54,7 +54,11 @@ public:
     HRESULT QVN_STDCALL Count(int32_t* out) override;
     HRESULT QVN_STDCALL ItemEx(int32_t index, IKParameterDataEx** out) override;
 
-    KParameterData* ItemAt(int32_t index) const;
+    // Null outside the list.
+    KParameterData* ItemAt(int32_t index) const
+    {
+        return index >= 0 && index < Size() ? m_Params[static_cast<size_t>(index)] : nullptr;
+    }
     int32_t Size() const { return static_cast<int32_t>(m_Params.size()); }
     void Reserve(int32_t n);
     // The array takes the value; Clear deletes it.

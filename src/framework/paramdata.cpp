@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <new>
 #include <stdexcept>
+#include <typeinfo>
 
 #include "foundation/convert.h"
 #include "foundation/numeric.h"
@@ -208,6 +209,7 @@ void KParameterData::SetUpData(KVarDimBase* data, bool ownsData)
 KParameterData& KParameterData::operator=(const KParameterData& other)
 {
     if (this == &other) return *this;
+    DropWritePlan();
     if (m_ParamDef) m_ParamDef->Release();
     m_ParamDef = other.m_ParamDef;
     if (m_ParamDef) m_ParamDef->AddRef();
@@ -260,6 +262,7 @@ void KParameterData::CopyFrom(const KParameterData& other)
 
 void KParameterData::DropData()
 {
+    DropWritePlan();
     m_uNumData = nullptr;
     m_uStrData = nullptr;
     m_uModelData = nullptr;
@@ -267,6 +270,7 @@ void KParameterData::DropData()
 
 void KParameterData::FreeData()
 {
+    DropWritePlan();
     if (m_OwnsData) {
         delete m_uNumData;
         delete[] m_uStrData;
@@ -387,6 +391,7 @@ C* KParameterData::OwnedContainer()
 {
     auto* c = dynamic_cast<C*>(m_uNumData);
     if (!c) {
+        DropWritePlan();
         delete m_uNumData;  // only asked when the value owns its data
         m_uNumData = nullptr;
         c = new C(1, 1);
@@ -654,6 +659,39 @@ void KParameterData::SetInt(const KSweepIndex& at, int32_t value)
     if (Check(real != nullptr, sites::kParDataSetIntData)) real->At(at) = static_cast<double>(value);
 }
 
+// ---- planned writes ----
+
+void KParameterData::PlanWrites() { ResolvePlan(typeid(*this) == typeid(KParameterData), nullptr); }
+
+void KParameterData::ResolvePlan(bool ownSetters, bool* changed)
+{
+    m_Plan = WritePlan{};
+    if (IsBad() || !m_ParamDef) return;
+    int32_t type = kParamTypeEndMarker;
+    int32_t flags = 0;
+    // A definition that fails or throws is left to the full operations, which report it.
+    try {
+        if (m_ParamDef->GetType(&type) != S_OK || m_ParamDef->GetFlags(&flags) != S_OK) return;
+    } catch (...) {
+        return;
+    }
+    WritePlan plan;
+    plan.type = type;
+    plan.flags = flags;
+    plan.changed = changed;
+    plan.real = dynamic_cast<KRealParameter*>(m_uNumData);
+    plan.cmplx = dynamic_cast<KCmplxParameter*>(m_uNumData);
+    const bool real = plan.real && m_OwnsData && ownSetters;
+    if (real && (type == IKParamDef::Real || type == IKParamDef::RealVector)) plan.can |= kPlanSetReal;
+    if (real && (type == IKParamDef::Integer || type == IKParamDef::Enumeration || type == IKParamDef::Real))
+        plan.can |= kPlanSetInt;
+    if (type == IKParamDef::Integer || type == IKParamDef::Enumeration) plan.can |= kPlanReadsInt;
+    if (plan.cmplx && m_OwnsData && type == IKParamDef::Complex) plan.can |= kPlanSetCmplx;
+    if (IsTextKind(type)) plan.can |= kPlanSetText;
+    plan.generation = g_DefinitionChanges;
+    m_Plan = plan;
+}
+
 void KParameterData::SetCmplx(const KSweepIndex& at, complex value)
 {
     if (RefuseBad(sites::kParDataBadSetCmplx)) return;
@@ -701,10 +739,23 @@ void KParameterData::SetText(const char* text)
                               qvn_CheckType(m_ParamDef, IKParamDef::FileName),
                           sites::kParDataSetTextType);
     // Taking ownership of another kind's data would free what is not the value's.
-    if (!textType || !IsTextKind(m_Type)) return;
+    if (!textType) return;
+    StoreText(text);
+}
+
+void KParameterData::WriteText(const char* text)
+{
+    if (Planned(kPlanSetText)) StoreText(text);
+    else SetText(text);
+}
+
+void KParameterData::StoreText(const char* text)
+{
+    if (!IsTextKind(m_Type)) return;
     if (!text) text = "";
     size_t n = std::strlen(text);
     if (!m_OwnsData) {
+        DropWritePlan();
         m_OwnsData = true;
         m_uStrData = nullptr;  // the shared text stays with its owner
     } else if (n > m_Capacity && m_uStrData) {
@@ -733,6 +784,7 @@ void KParameterData::SetModelData(IKEnumParamData* list)
             delete array;
         }
     }
+    DropWritePlan();
     m_OwnsData = false;
     m_uModelData = list;
 }
@@ -742,6 +794,7 @@ void KParameterData::SetModelData(IKEnumParamData* list)
 template <class C, class T>
 void KParameterData::ReplaceContainer(const C* source, const T& unset)
 {
+    DropWritePlan();
     if (!source) {
         if (m_OwnsData) delete m_uNumData;
         m_uNumData = nullptr;
@@ -769,6 +822,7 @@ void KParameterData::SetCmplxFromReal(const KRealParameter* source)
 void KParameterData::MakeOwnCopy()
 {
     if (m_OwnsData) return;
+    DropWritePlan();
     int32_t t = DefType();
     if (IsRealKind(t) || t == IKParamDef::Complex) {
         m_uNumData = CloneContainer(m_uNumData);
@@ -790,6 +844,7 @@ void KParameterData::ChangeType(int32_t newType)
 {
     int32_t flags = 0;
     if (!m_ParamDef || FAILED(m_ParamDef->GetFlags(&flags)) || !(flags & kParamFlagTypeChangeable)) return;
+    DropWritePlan();
     int32_t t = DefType();
     if (t != newType && m_OwnsData) FreeData();
     if (t != newType || !m_OwnsData) {

@@ -77,6 +77,7 @@ HRESULT QVN_STDCALL KParamDef::GetFlags(int32_t* out)
 HRESULT QVN_STDCALL KParamDef::SetFlags(int32_t flags)
 {
     m_Flags = flags;
+    ++g_DefinitionChanges;
     return S_OK;
 }
 
@@ -148,6 +149,10 @@ HRESULT QVN_STDCALL KParamDef::AddEnum(int32_t index, const wchar_t* text)
     }
 }
 
-void KParamDef::SetType(int32_t type) { m_Type = type; }
+void KParamDef::SetType(int32_t type)
+{
+    m_Type = type;
+    ++g_DefinitionChanges;
+}
 
 }  // namespace qvn

@@ -80,6 +80,16 @@ public:
     const T& At(int32_t v1, int32_t v2) const { return *const_cast<KVarDimDataT*>(this)->Element(v1, v2); }
     T& At(const KSweepIndex& at) { return At(at.i, at.j); }
     const T& At(const KSweepIndex& at) const { return At(at.i, at.j); }
+    // The element that At gives when the point lies inside the sizes; null where At would
+    // report the point.
+    T* Slot(const KSweepIndex& at)
+    {
+        if (at.i < 0 || at.j < 0) return nullptr;
+        if (dimensions == 0) return &scalar;
+        if (dimensions == 1) return static_cast<uint32_t>(at.i) < m_Size ? data + at.i : nullptr;
+        if (at.i >= dimSizes[0] || at.j >= dimSizes[1]) return nullptr;
+        return data + (static_cast<uint32_t>(at.i) + static_cast<uint32_t>(at.j) * static_cast<uint32_t>(dimSizes[0]));
+    }
 
 private:
     void Free()
