@@ -35,7 +35,10 @@ void KAgParameterData::SetInt(const KSweepIndex& at, int32_t value)
 void KAgParameterData::ClearChanged() { m_bChanged = false; }
 
 // Planned writes keep this value's change flag as its own SetReal and SetInt do.
-void KAgParameterData::PlanWrites() { ResolvePlan(typeid(*this) == typeid(KAgParameterData), &m_bChanged); }
+void KAgParameterData::PlanWrites(KWritePlan& plan)
+{
+    ResolvePlan(plan, typeid(*this) == typeid(KAgParameterData), &m_bChanged);
+}
 
 HRESULT KAgParameterData::IsChanged()
 {

@@ -292,6 +292,7 @@ KModelComponent::~KModelComponent() { ReleaseParts(); }
 
 void KModelComponent::ReleaseParts()
 {
+    DropParamWritePlans();
     FreeNodes();
     if (m_pModel) m_pModel->Release();
     m_pModel = nullptr;
@@ -434,16 +435,28 @@ const char* KModelComponent::QualifyName(const char* prefix) { return prefix; }
 
 // Parameters
 
+inline const KWritePlan* KModelComponent::PlanAt(int32_t index) const
+{
+    if (!m_pPlans || m_PlanEpoch != g_WriteEpoch || static_cast<uint32_t>(index) >= static_cast<uint32_t>(m_nPlans))
+        return nullptr;
+    return &m_pPlans[index];
+}
+
 void KModelComponent::SetRealParam(int32_t index, const KSweepIndex& at, double value)
 {
-    if (KParameterData* p = m_pParams ? m_pParams->ItemAt(index) : nullptr) p->WriteReal(at, value);
+    const KWritePlan* plan = PlanAt(index);
+    if (plan && plan->StoreReal(at, value)) return;
+    if (KParameterData* p = m_pParams ? m_pParams->ItemAt(index) : nullptr) p->SetReal(at, value);
 }
 
 void KModelComponent::SetRealParam(int32_t index, double value) { SetRealParam(index, KSweepIndex(0, 0), value); }
 
 void KModelComponent::SetIntParam(int32_t index, const KSweepIndex& at, double value)
 {
-    if (KParameterData* p = m_pParams ? m_pParams->ItemAt(index) : nullptr) p->WriteInt(at, TruncateToInt32(value));
+    const int32_t v = TruncateToInt32(value);
+    const KWritePlan* plan = PlanAt(index);
+    if (plan && plan->StoreInt(at, v)) return;
+    if (KParameterData* p = m_pParams ? m_pParams->ItemAt(index) : nullptr) p->SetInt(at, v);
 }
 
 void KModelComponent::SetIntParam(int32_t index, double value) { SetIntParam(index, KSweepIndex(0, 0), value); }
@@ -452,7 +465,9 @@ void KModelComponent::SetCmplxParam(int32_t index, complex value) { SetCmplxPara
 
 void KModelComponent::SetCmplxParam(int32_t index, const KSweepIndex& at, complex value)
 {
-    if (KParameterData* p = m_pParams ? m_pParams->ItemAt(index) : nullptr) p->WriteCmplx(at, value);
+    const KWritePlan* plan = PlanAt(index);
+    if (plan && plan->StoreCmplx(at, value)) return;
+    if (KParameterData* p = m_pParams ? m_pParams->ItemAt(index) : nullptr) p->SetCmplx(at, value);
 }
 
 namespace {
@@ -476,8 +491,8 @@ void KModelComponent::SetRealParam(int32_t index, const KSweepIndex& at, const d
     KParameterData* p = m_pParams ? m_pParams->ItemAt(index) : nullptr;
     if (!p) return;
     SetArray(
-        p, at, count, [&](const KSweepIndex& point, int32_t k) { p->WriteReal(point, values[k]); },
-        [&] { p->WriteReal(KSweepIndex(0, 0), 0.0); });
+        p, at, count, [&](const KSweepIndex& point, int32_t k) { p->SetReal(point, values[k]); },
+        [&] { p->SetReal(KSweepIndex(0, 0), 0.0); });
 }
 
 void KModelComponent::SetIntParam(int32_t index, const KSweepIndex& at, const double* values, int32_t count)
@@ -485,8 +500,8 @@ void KModelComponent::SetIntParam(int32_t index, const KSweepIndex& at, const do
     KParameterData* p = m_pParams ? m_pParams->ItemAt(index) : nullptr;
     if (!p) return;
     SetArray(
-        p, at, count, [&](const KSweepIndex& point, int32_t k) { p->WriteInt(point, TruncateToInt32(values[k])); },
-        [&] { p->WriteInt(KSweepIndex(0, 0), 0); });
+        p, at, count, [&](const KSweepIndex& point, int32_t k) { p->SetInt(point, TruncateToInt32(values[k])); },
+        [&] { p->SetInt(KSweepIndex(0, 0), 0); });
 }
 
 void KModelComponent::SetCmplxParam(int32_t index, const KSweepIndex& at, const complex* values, int32_t count)
@@ -494,8 +509,8 @@ void KModelComponent::SetCmplxParam(int32_t index, const KSweepIndex& at, const 
     KParameterData* p = m_pParams ? m_pParams->ItemAt(index) : nullptr;
     if (!p) return;
     SetArray(
-        p, at, count, [&](const KSweepIndex& point, int32_t k) { p->WriteCmplx(point, values[k]); },
-        [&] { p->WriteCmplx(KSweepIndex(0, 0), ComplexZero); });
+        p, at, count, [&](const KSweepIndex& point, int32_t k) { p->SetCmplx(point, values[k]); },
+        [&] { p->SetCmplx(KSweepIndex(0, 0), ComplexZero); });
 }
 
 void KModelComponent::SetStringParam(int32_t index, const wchar_t* text)
@@ -578,8 +593,7 @@ bool KModelComponent::ChangeElement(const wchar_t* name)
     return true;
 }
 
-// Visits every parameter value but the null ones and, when asked, the single-valued ones,
-// with its type. A value with a write plan answers both from it.
+// Visits every parameter value but the null ones and, when asked, the single-valued ones.
 template <class Visit>
 void KModelComponent::ForEachParam(bool skipSingle, Visit visit)
 {
@@ -587,56 +601,98 @@ void KModelComponent::ForEachParam(bool skipSingle, Visit visit)
     for (int32_t i = 0; i < n; ++i) {
         KParameterData* p = WalkedParam(m_pParams, i);
         if (!p) continue;
-        int32_t type = -1;
         int32_t flags = 0;
-        if (p->PlannedDefinition(type, flags)) {
-            if (skipSingle && (flags & kParamFlagSingleValued)) continue;
-            visit(p, type);
-            continue;
-        }
         if (skipSingle && SUCCEEDED(p->GetFlags(&flags)) && (flags & kParamFlagSingleValued)) continue;
-        visit(p, -1);
+        visit(p);
     }
 }
 
 void KModelComponent::ResizeParams(int32_t rows, int32_t cols, bool skipSingle)
 {
-    ForEachParam(skipSingle, [&](KParameterData* p, int32_t) { p->Resize(rows, cols); });
+    ForEachParam(skipSingle, [&](KParameterData* p) { p->Resize(rows, cols); });
 }
+
+namespace {
+// What resetting a value at a point writes, by its type.
+template <class Value>
+void ResetValue(Value& v, int32_t type, const KSweepIndex& at)
+{
+    switch (type) {
+    case IKParamDef::Real:
+    case IKParamDef::RealVector: v.Real(at, kUnsetReal); break;
+    case IKParamDef::Complex: v.Cmplx(at, complex(kUnsetReal, kUnsetReal)); break;
+    case IKParamDef::Integer:
+    case IKParamDef::Enumeration: v.Int(at, kUnsetInt); break;
+    case IKParamDef::String:
+    case IKParamDef::FileName: v.Text(); break;
+    default: break;
+    }
+}
+}  // namespace
 
 void KModelComponent::ResetParamsAt(const KSweepIndex& at, bool skipSingle)
 {
-    ForEachParam(skipSingle, [&](KParameterData* p, int32_t type) {
-        switch (type < 0 ? TypeOf(p) : type) {
-        case IKParamDef::Real:
-        case IKParamDef::RealVector: p->WriteReal(at, kUnsetReal); break;
-        case IKParamDef::Complex: p->WriteCmplx(at, complex(kUnsetReal, kUnsetReal)); break;
-        case IKParamDef::Integer:
-        case IKParamDef::Enumeration: p->WriteInt(at, kUnsetInt); break;
-        case IKParamDef::String:
-        case IKParamDef::FileName: p->WriteText(""); break;
-        default: break;
+    if (m_pPlans && m_PlanEpoch == g_WriteEpoch && m_bPlansWalked) {
+        // The walk would report nothing and read every type and flag from the plans.
+        for (int32_t i = 0; i < m_nPlans; ++i) {
+            const KWritePlan& plan = m_pPlans[i];
+            if (skipSingle && (plan.flags & kParamFlagSingleValued)) continue;
+            struct {
+                const KWritePlan& plan;
+                void Real(const KSweepIndex& point, double v) { if (!plan.StoreReal(point, v)) plan.value->SetReal(point, v); }
+                void Cmplx(const KSweepIndex& point, const complex& v)
+                {
+                    if (!plan.StoreCmplx(point, v)) plan.value->SetCmplx(point, v);
+                }
+                void Int(const KSweepIndex& point, int32_t v) { if (!plan.StoreInt(point, v)) plan.value->SetInt(point, v); }
+                void Text()
+                {
+                    if (plan.can & KWritePlan::kSetText) plan.value->StoreText("");
+                    else plan.value->SetText("");
+                }
+            } planned{plan};
+            ResetValue(planned, plan.type, at);
         }
+        return;
+    }
+    ForEachParam(skipSingle, [&](KParameterData* p) {
+        struct {
+            KParameterData* p;
+            void Real(const KSweepIndex& point, double v) { p->SetReal(point, v); }
+            void Cmplx(const KSweepIndex& point, const complex& v) { p->SetCmplx(point, v); }
+            void Int(const KSweepIndex& point, int32_t v) { p->SetInt(point, v); }
+            void Text() { p->SetText(""); }
+        } full{p};
+        ResetValue(full, TypeOf(p), at);
     });
 }
 
 void KModelComponent::PlanParamWrites()
 {
+    DropParamWritePlans();
     const int32_t n = ParamCount(m_pParams);
-    for (int32_t i = 0; i < n; ++i)
-        if (KParameterData* p = m_pParams->ItemAt(i)) p->PlanWrites();
+    if (n <= 0) return;
+    m_pPlans = new KWritePlan[static_cast<size_t>(n)];
+    m_nPlans = n;
+    m_bPlansWalked = true;
+    for (int32_t i = 0; i < n; ++i) {
+        KWritePlan& plan = m_pPlans[i];
+        if (KParameterData* p = m_pParams->ItemAt(i)) p->PlanWrites(plan);
+        m_bPlansWalked = m_bPlansWalked && (plan.can & KWritePlan::kWalked);
+    }
+    m_PlanEpoch = g_WriteEpoch;
 }
 
 void KModelComponent::DropParamWritePlans()
 {
-    const int32_t n = ParamCount(m_pParams);
-    for (int32_t i = 0; i < n; ++i)
-        if (KParameterData* p = m_pParams->ItemAt(i)) p->DropWritePlan();
+    delete[] m_pPlans;
+    m_pPlans = nullptr;
+    m_nPlans = 0;
 }
 
 void KModelComponent::ClearChangedAll()
 {
-    ForEachParam(false, [](KParameterData* p, int32_t) { p->ClearChanged(); });
+    ForEachParam(false, [](KParameterData* p) { p->ClearChanged(); });
 }
 
 bool KModelComponent::InitModel(IKParameterData* sweep, IKElectModInterface* element)

@@ -186,6 +186,7 @@ HRESULT KParamArray::Count(int32_t* out)
 
 void KParamArray::Clear()
 {
+    InvalidateWritePlans();
     for (KParameterData* value : m_Params) delete value;
     m_Params.clear();
 }

@@ -13,6 +13,7 @@
 #include "foundation/textbuf.h"
 #include "framework/paramarray.h"
 #include "framework/paramdef.h"
+#include "framework/write_epoch.h"
 #include "qvn/host.h"
 
 namespace qvn {
@@ -209,7 +210,7 @@ void KParameterData::SetUpData(KVarDimBase* data, bool ownsData)
 KParameterData& KParameterData::operator=(const KParameterData& other)
 {
     if (this == &other) return *this;
-    DropWritePlan();
+    InvalidateWritePlans();
     if (m_ParamDef) m_ParamDef->Release();
     m_ParamDef = other.m_ParamDef;
     if (m_ParamDef) m_ParamDef->AddRef();
@@ -262,7 +263,7 @@ void KParameterData::CopyFrom(const KParameterData& other)
 
 void KParameterData::DropData()
 {
-    DropWritePlan();
+    InvalidateWritePlans();
     m_uNumData = nullptr;
     m_uStrData = nullptr;
     m_uModelData = nullptr;
@@ -270,7 +271,7 @@ void KParameterData::DropData()
 
 void KParameterData::FreeData()
 {
-    DropWritePlan();
+    InvalidateWritePlans();
     if (m_OwnsData) {
         delete m_uNumData;
         delete[] m_uStrData;
@@ -391,7 +392,7 @@ C* KParameterData::OwnedContainer()
 {
     auto* c = dynamic_cast<C*>(m_uNumData);
     if (!c) {
-        DropWritePlan();
+        InvalidateWritePlans();
         delete m_uNumData;  // only asked when the value owns its data
         m_uNumData = nullptr;
         c = new C(1, 1);
@@ -661,11 +662,15 @@ void KParameterData::SetInt(const KSweepIndex& at, int32_t value)
 
 // ---- planned writes ----
 
-void KParameterData::PlanWrites() { ResolvePlan(typeid(*this) == typeid(KParameterData), nullptr); }
-
-void KParameterData::ResolvePlan(bool ownSetters, bool* changed)
+void KParameterData::PlanWrites(KWritePlan& plan)
 {
-    m_Plan = WritePlan{};
+    ResolvePlan(plan, typeid(*this) == typeid(KParameterData), nullptr);
+}
+
+void KParameterData::ResolvePlan(KWritePlan& plan, bool ownSetters, bool* changed)
+{
+    plan = KWritePlan{};
+    plan.value = this;
     if (IsBad() || !m_ParamDef) return;
     int32_t type = kParamTypeEndMarker;
     int32_t flags = 0;
@@ -675,21 +680,24 @@ void KParameterData::ResolvePlan(bool ownSetters, bool* changed)
     } catch (...) {
         return;
     }
-    WritePlan plan;
     plan.type = type;
     plan.flags = flags;
     plan.changed = changed;
-    plan.real = dynamic_cast<KRealParameter*>(m_uNumData);
-    plan.cmplx = dynamic_cast<KCmplxParameter*>(m_uNumData);
-    const bool real = plan.real && m_OwnsData && ownSetters;
-    if (real && (type == IKParamDef::Real || type == IKParamDef::RealVector)) plan.can |= kPlanSetReal;
-    if (real && (type == IKParamDef::Integer || type == IKParamDef::Enumeration || type == IKParamDef::Real))
-        plan.can |= kPlanSetInt;
-    if (type == IKParamDef::Integer || type == IKParamDef::Enumeration) plan.can |= kPlanReadsInt;
-    if (plan.cmplx && m_OwnsData && type == IKParamDef::Complex) plan.can |= kPlanSetCmplx;
-    if (IsTextKind(type)) plan.can |= kPlanSetText;
-    plan.generation = g_DefinitionChanges;
-    m_Plan = plan;
+    plan.can = KWritePlan::kWalked;
+    auto* real = dynamic_cast<KRealParameter*>(m_uNumData);
+    auto* cmplx = dynamic_cast<KCmplxParameter*>(m_uNumData);
+    if (real && m_OwnsData && ownSetters) {
+        plan.real = real->GetLayout();
+        if (type == IKParamDef::Real || type == IKParamDef::RealVector) plan.can |= KWritePlan::kSetReal;
+        if (type == IKParamDef::Integer || type == IKParamDef::Enumeration || type == IKParamDef::Real)
+            plan.can |= KWritePlan::kSetInt;
+    }
+    if (type == IKParamDef::Integer || type == IKParamDef::Enumeration) plan.can |= KWritePlan::kReadsInt;
+    if (cmplx && m_OwnsData && type == IKParamDef::Complex) {
+        plan.cmplx = cmplx->GetLayout();
+        plan.can |= KWritePlan::kSetCmplx;
+    }
+    if (IsTextKind(type)) plan.can |= KWritePlan::kSetText;
 }
 
 void KParameterData::SetCmplx(const KSweepIndex& at, complex value)
@@ -743,19 +751,13 @@ void KParameterData::SetText(const char* text)
     StoreText(text);
 }
 
-void KParameterData::WriteText(const char* text)
-{
-    if (Planned(kPlanSetText)) StoreText(text);
-    else SetText(text);
-}
-
 void KParameterData::StoreText(const char* text)
 {
     if (!IsTextKind(m_Type)) return;
     if (!text) text = "";
     size_t n = std::strlen(text);
     if (!m_OwnsData) {
-        DropWritePlan();
+        InvalidateWritePlans();
         m_OwnsData = true;
         m_uStrData = nullptr;  // the shared text stays with its owner
     } else if (n > m_Capacity && m_uStrData) {
@@ -784,7 +786,7 @@ void KParameterData::SetModelData(IKEnumParamData* list)
             delete array;
         }
     }
-    DropWritePlan();
+    InvalidateWritePlans();
     m_OwnsData = false;
     m_uModelData = list;
 }
@@ -794,7 +796,7 @@ void KParameterData::SetModelData(IKEnumParamData* list)
 template <class C, class T>
 void KParameterData::ReplaceContainer(const C* source, const T& unset)
 {
-    DropWritePlan();
+    InvalidateWritePlans();
     if (!source) {
         if (m_OwnsData) delete m_uNumData;
         m_uNumData = nullptr;
@@ -822,7 +824,7 @@ void KParameterData::SetCmplxFromReal(const KRealParameter* source)
 void KParameterData::MakeOwnCopy()
 {
     if (m_OwnsData) return;
-    DropWritePlan();
+    InvalidateWritePlans();
     int32_t t = DefType();
     if (IsRealKind(t) || t == IKParamDef::Complex) {
         m_uNumData = CloneContainer(m_uNumData);
@@ -844,7 +846,7 @@ void KParameterData::ChangeType(int32_t newType)
 {
     int32_t flags = 0;
     if (!m_ParamDef || FAILED(m_ParamDef->GetFlags(&flags)) || !(flags & kParamFlagTypeChangeable)) return;
-    DropWritePlan();
+    InvalidateWritePlans();
     int32_t t = DefType();
     if (t != newType && m_OwnsData) FreeData();
     if (t != newType || !m_OwnsData) {

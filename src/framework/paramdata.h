@@ -6,7 +6,6 @@
 
 #include "foundation/complex.h"
 #include "foundation/numeric.h"
-#include "framework/paramdef.h"
 #include "framework/vardim.h"
 #include "qvn/paramdef.h"
 #include "qvn/params.h"
@@ -43,6 +42,70 @@ inline constexpr int32_t kParamFlagQuietInfoText = 0x1000000;
 // The last message of a type test, shared by all values; a message must be reported before
 // the next test runs.
 const char* ParamErrorText();
+
+class KParameterData;
+
+// A pass over the grid writes every value at every point. What such a write checks and finds
+// that stays fixed for the pass (the definition's type and flags, the container, the ownership)
+// is resolved once per value into a plan; while the write epoch is the plan's, the Store members
+// store with it directly. Wherever a check would fail or report they answer false, and the
+// caller takes the full setter, so the outcome is the setter's in every case.
+struct KWritePlan {
+    enum : uint8_t {
+        kSetReal = 1,    // SetReal's checks pass: its container is real and owned
+        kSetInt = 2,     // SetInt's checks pass
+        kReadsInt = 4,   // GetInt's type test passes (for the change flag)
+        kSetCmplx = 8,   // SetCmplx's checks pass: its container is complex and owned
+        kSetText = 16,   // SetText's type test passes
+        kWalked = 32,    // a parameter walk reports nothing: the value is there and valid
+    };
+    KParameterData* value = nullptr;
+    KRealParameter::Layout real{};
+    KCmplxParameter::Layout cmplx{};
+    bool* changed = nullptr;  // the change flag that the value's SetReal and SetInt keep
+    int32_t type = kParamTypeEndMarker;  // as GetType and GetFlags answer
+    int32_t flags = 0;
+    uint8_t can = 0;
+
+    template <class T>
+    static T* Slot(const typename KVarDimDataT<T>::Layout& l, const KSweepIndex& at)
+    {
+        const auto i = static_cast<uint32_t>(at.i);
+        const auto j = static_cast<uint32_t>(at.j);
+        return i < l.limit1 && j < l.limit2 ? l.start + (i * l.stride1 + j * l.stride2) : nullptr;
+    }
+    bool StoreReal(const KSweepIndex& at, double v) const
+    {
+        if (!(can & kSetReal)) return false;
+        double* slot = Slot<double>(real, at);
+        if (!slot) return false;
+        // Exact equality: a NaN always counts as a change.
+        if (changed && !*changed) *changed = !(*slot == v);
+        *slot = v;
+        return true;
+    }
+    bool StoreInt(const KSweepIndex& at, int32_t v) const
+    {
+        if (!(can & kSetInt)) return false;
+        double* slot = Slot<double>(real, at);
+        if (!slot) return false;
+        if (changed && !*changed) {
+            int32_t old = 0;
+            if (!(can & kReadsInt) || !TryRoundToInt(*slot, old)) return false;
+            *changed = old != v;
+        }
+        *slot = static_cast<double>(v);
+        return true;
+    }
+    bool StoreCmplx(const KSweepIndex& at, const complex& v) const
+    {
+        if (!(can & kSetCmplx)) return false;
+        complex* slot = Slot<complex>(cmplx, at);
+        if (!slot) return false;
+        *slot = v;
+        return true;
+    }
+};
 
 class KParameterData : public IKParameterDataEx {
 public:
@@ -84,28 +147,10 @@ public:
     virtual void ClearChanged();
     virtual void SetInt(const KSweepIndex& at, int32_t value);
 
-    // A pass over the grid writes every value at every point. What such a write checks and
-    // finds that stays fixed for the pass (the definition's type and flags, the container, the
-    // ownership) is resolved once here; until DropWritePlan, a change of the value's container,
-    // ownership or type, or of a library definition, the Write members store with it directly.
-    // Wherever a check would fail or report, they take the full setter instead, so the outcome
-    // is the setter's in every case.
-    virtual void PlanWrites();
-    void DropWritePlan() { m_Plan = WritePlan{}; }
-    // SetReal, SetInt (through the value's own table), SetCmplx and SetText.
-    void WriteReal(const KSweepIndex& at, double value);
-    void WriteInt(const KSweepIndex& at, int32_t value);
-    void WriteCmplx(const KSweepIndex& at, complex value);
-    void WriteText(const char* text);
-    // The definition's type and flags as GetType and GetFlags answer them, from the plan;
-    // false without one.
-    bool PlannedDefinition(int32_t& type, int32_t& flags) const
-    {
-        if (!Planned()) return false;
-        type = m_Plan.type;
-        flags = m_Plan.flags;
-        return true;
-    }
+    // Resolves what the writes of a pass over the grid need of this value (see KWritePlan).
+    virtual void PlanWrites(KWritePlan& plan);
+    // SetText once its type test has passed.
+    void StoreText(const char* text);
 
     bool IsBad() const { return m_Valid != kParamDataValid; }
     bool OwnsData() const { return m_OwnsData; }
@@ -128,29 +173,9 @@ public:
     IKEnumParamData* GetModelList();
 
 protected:
-    // What a planned write may do without the full setter.
-    enum : uint8_t {
-        kPlanSetReal = 1,    // SetReal's checks pass and its container is real
-        kPlanSetInt = 2,     // SetInt's checks pass and its container is real
-        kPlanReadsInt = 4,   // GetInt's type test passes (for the change flag)
-        kPlanSetCmplx = 8,   // SetCmplx's checks pass and its container is complex
-        kPlanSetText = 16,   // SetText's type test passes
-    };
-    struct WritePlan {
-        KRealParameter* real = nullptr;
-        KCmplxParameter* cmplx = nullptr;
-        bool* changed = nullptr;  // the change flag that the value's SetReal and SetInt keep
-        uint32_t generation = 0;  // g_DefinitionChanges when resolved; 0 without a plan
-        int32_t type = kParamTypeEndMarker;
-        int32_t flags = 0;
-        uint8_t can = 0;
-    };
-    // Resolves the plan; ownSetters: the value's SetReal and SetInt are those the plan stands
-    // for; changed: the flag they keep, if any.
-    void ResolvePlan(bool ownSetters, bool* changed);
-    bool Planned() const { return m_Plan.generation == g_DefinitionChanges && m_Valid == kParamDataValid; }
-    bool Planned(uint8_t what) const { return (m_Plan.can & what) && Planned(); }
-    void StoreText(const char* text);
+    // ownSetters: the value's SetReal and SetInt are those a plan stands for; changed: the
+    // flag they keep, if any.
+    void ResolvePlan(KWritePlan& plan, bool ownSetters, bool* changed);
 
     // Validity test of an operation: reports a bad object and tells the caller to refuse.
     bool RefuseBad(const CheckSite& site) const;
@@ -205,51 +230,7 @@ protected:
     wchar_t* m_uStrData = nullptr;       // text types
     IKEnumParamData* m_uModelData = nullptr;  // data model: normally a KParamArray
     uint32_t m_Valid = kParamDataValid;
-    WritePlan m_Plan;
 };
-
-inline void KParameterData::WriteReal(const KSweepIndex& at, double value)
-{
-    if (Planned(kPlanSetReal)) {
-        if (double* slot = m_Plan.real->Slot(at)) {
-            // Exact equality: a NaN always counts as a change.
-            if (m_Plan.changed && !*m_Plan.changed) *m_Plan.changed = !(*slot == value);
-            *slot = value;
-            return;
-        }
-    }
-    SetReal(at, value);
-}
-
-inline void KParameterData::WriteInt(const KSweepIndex& at, int32_t value)
-{
-    if (Planned(kPlanSetInt)) {
-        if (double* slot = m_Plan.real->Slot(at)) {
-            if (!m_Plan.changed || *m_Plan.changed) {
-                *slot = static_cast<double>(value);
-                return;
-            }
-            int32_t old = 0;
-            if ((m_Plan.can & kPlanReadsInt) && TryRoundToInt(*slot, old)) {
-                *m_Plan.changed = old != value;
-                *slot = static_cast<double>(value);
-                return;
-            }
-        }
-    }
-    SetInt(at, value);
-}
-
-inline void KParameterData::WriteCmplx(const KSweepIndex& at, complex value)
-{
-    if (Planned(kPlanSetCmplx)) {
-        if (complex* slot = m_Plan.cmplx->Slot(at)) {
-            *slot = value;
-            return;
-        }
-    }
-    SetCmplx(at, value);
-}
 
 bool qvn_CheckType(IKParamDef* def, int32_t type);
 

@@ -2,15 +2,9 @@
 // the host by index and that parameter values keep a pointer to.
 #pragma once
 
-#include <cstdint>
-
 #include "qvn/paramdef.h"
 
 namespace qvn {
-
-// Counts the changes of type or flags made to the library's own definitions, so that a value
-// that read its definition once for a pass over the grid can tell that the answer is stale.
-inline constinit uint32_t g_DefinitionChanges = 1;
 
 // The texts and the choice names are the caller's (static literals in the model files) and
 // are not copied. The constructors are constexpr so that the static arrays of the model files
