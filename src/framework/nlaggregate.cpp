@@ -12,6 +12,26 @@ namespace qvn {
 namespace {
 constexpr int32_t kDynamicNodes = 0x20000;
 constexpr int32_t kAliasRefresh = 0x80;
+
+// The write plans of a list of components for one pass over the grid, given up at its end
+// also when the pass throws.
+class PlannedWrites {
+public:
+    PlannedWrites(KModelComponent* first, KModelComponent* end) : m_First(first), m_End(end)
+    {
+        for (KModelComponent* c = m_First; c != m_End; c = c->GetNextInList()) c->PlanParamWrites();
+    }
+    PlannedWrites(const PlannedWrites&) = delete;
+    PlannedWrites& operator=(const PlannedWrites&) = delete;
+    ~PlannedWrites()
+    {
+        for (KModelComponent* c = m_First; c != m_End; c = c->GetNextInList()) c->DropParamWritePlans();
+    }
+
+private:
+    KModelComponent* m_First;
+    KModelComponent* m_End;
+};
 }  // namespace
 
 // KNLAgregateModel
@@ -61,6 +81,7 @@ void KNLAgregateModel::OnParamsFetched()
     const int32_t cols = GetNumbPoints2();
     for (KModelComponent* c = m_pComponents; c; c = c->GetNextInList()) {
         c->ResizeParams(rows, cols, m_bParamsSized);
+        const PlannedWrites plans(c, c->GetNextInList());
         for (int32_t i = 0; i < rows; ++i)
             for (int32_t j = 0; j < cols; ++j) c->ResetParamsAt(KSweepIndex(i, j), m_bParamsSized);
     }
@@ -76,6 +97,7 @@ void KNLAgregateModel::Prepare(int32_t)
     m_bFlag1 = false;
     m_bFlag0 = false;
     try {
+        const PlannedWrites plans(m_pComponents, nullptr);
         for (int32_t i = 0; i < rows; ++i)
             for (int32_t j = 0; j < cols; ++j) SetComponentParameters(KSweepIndex(i, j));
     } catch (...) {
