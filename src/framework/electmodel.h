@@ -19,6 +19,7 @@
 namespace qvn {
 
 class KBinnedSetAccess;
+class KCacheKey;
 class KParamAccess;
 
 // Visits a grid {n1, n2}, the first index fastest.
@@ -78,6 +79,8 @@ public:
     virtual int32_t MapModelParameter(int32_t index, bool* inBlock, int32_t* blockIndex);
     virtual int32_t GetCacheVersion();
     virtual HRESULT GetModelBlock(int32_t index, IKEnumParamData* list, IKParameterData** out);
+    // The model's class as its data-cache entries are named.
+    virtual const char* GetCacheClassName();
 
     // IKExtract_ModelEx
     HRESULT QVN_STDCALL CanExtract() override;
@@ -159,6 +162,14 @@ public:
     bool IsParamChanged(int32_t index);
     bool IsSweepChanged();
     bool IsParamConstant(const KParamAccess& param);
+
+    // Data-cache keys: the entry name, and the parameter values and frequencies as key bytes.
+    std::string GetCacheTag();
+    bool AddAllParamsToKey(KCacheKey* key, bool addSweep);
+    bool AddParamsToKey(KCacheKey* key, const int32_t* indices, int32_t count, bool addSweep);
+    bool AddParamToKey(KCacheKey* key, IKParameterData* param);
+    bool AddSweepToKey(KCacheKey* key);
+    bool AddDoubleToKey(KCacheKey* key, double value);
 
     // Range checks: a hard limit throws, a soft one warns once per warning code.
     void CheckRange(const char* name, double value, double min, double max, bool warnOnly, uint32_t warningCode,
