@@ -399,7 +399,8 @@ TEST_F(ElectModelTest, ExtractionInterfaceAnswersLevelsAndSharesTheReferenceCoun
     EXPECT_EQ(static_cast<void*>(extract), static_cast<void*>(static_cast<IKExtract_ModelEx*>(m_Model)));
     EXPECT_EQ(extract->Release(), 1u);
     EXPECT_EQ(extract->CanExtract(), S_FALSE);
-    EXPECT_EQ(extract->ExtractModel(nullptr, 0, nullptr), E_NOTIMPL);
+    // The base model writes nothing, but keeps the callback until it is replaced or the model goes.
+    EXPECT_EQ(extract->ExtractModel(nullptr, 0, nullptr), S_OK);
 
     const char* name = "unchanged";
     for (int32_t level : {5, -1}) {

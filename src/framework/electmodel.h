@@ -110,6 +110,8 @@ public:
     void SetMappedParams(bool on) { SetFlag(kMapped, on); }
     void SetBlockData(KBinnedSetAccess* data) { m_BlockData = data; }
     uint32_t GetReportedWarnings() const { return m_ReportedWarnings; }
+    // The callback the last ExtractModel was given, handed on to nested extractions.
+    IUnknown* GetExtractCallback() const { return m_ExtractCallback; }
 
     double GetFrequency(const KSweepIndex& point);
     const wchar_t* GetElementName();

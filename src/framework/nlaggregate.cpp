@@ -1,5 +1,7 @@
 #include "framework/nlaggregate.h"
 
+#include "framework/aggexport.h"
+
 #include <exception>
 #include <stdexcept>
 
@@ -366,7 +368,7 @@ HRESULT KNLAgregateModelEx::NextFlattened(IKModelComponent** c)
     return next ? S_OK : S_FALSE;
 }
 
-HRESULT QVN_STDCALL KNLAgregateModelEx::CanExtract() { return 0; }
+HRESULT QVN_STDCALL KNLAgregateModelEx::CanExtract() { return S_OK; }
 
 void KNLAgregateModelEx::BuildStructure(IKEnumParamData* params)
 {
@@ -435,6 +437,18 @@ void KNLAgregateModelEx1::NumberComponents()
         nested->AssignNumbers(nodes.data(), &nextFree, &first);
         branch -= nb;
     }
+}
+
+// Extraction: the terminals 1 to the number of ports, and the frequencies of the first sweep.
+void KNLAgregateModel::DoExtractModel(IKNetlistBuilder* builder, int32_t level)
+{
+    std::vector<int32_t> terminals(static_cast<size_t>(m_nPorts > 0 ? m_nPorts : 0));
+    for (size_t i = 0; i < terminals.size(); ++i) terminals[i] = static_cast<int32_t>(i) + 1;
+    std::vector<double> freqs(static_cast<size_t>(GetNumbPoints1() > 0 ? GetNumbPoints1() : 0));
+    for (size_t i = 0; i < freqs.size(); ++i) freqs[i] = GetFrequency(KSweepIndex(static_cast<int32_t>(i), 0));
+    g_pfnExportAggregateNetlist(builder, level, static_cast<int32_t>(terminals.size()), terminals.data(),
+                                static_cast<int32_t>(freqs.size()), freqs.data(), m_pComponents,
+                                GetExtractCallback());
 }
 
 }  // namespace qvn
