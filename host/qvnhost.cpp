@@ -62,13 +62,21 @@ std::vector<std::string_view> Split(std::string_view text, char separator)
     }
 }
 
-// "F1,F2,..." or "START:STOP:N", N points from START to STOP.
+// A frequency the host would sweep over: zero (DC) or above.
+bool AreFrequencies(const std::vector<double>& points)
+{
+    for (double f : points)
+        if (!(f >= 0.0)) return false;
+    return true;
+}
+
+// "F1,F2,..." or "START:STOP:N", N points from START to STOP; no negative frequency.
 std::optional<std::vector<double>> ParseSweep(const std::string& spec)
 {
     std::vector<double> points;
     const auto range = Split(spec, ':');
     if (range.size() == 1) {
-        if (!standin::ParseReals(spec, points)) return std::nullopt;
+        if (!standin::ParseReals(spec, points) || !AreFrequencies(points)) return std::nullopt;
         return points;
     }
     double start = 0.0, stop = 0.0;
@@ -77,7 +85,8 @@ std::optional<std::vector<double>> ParseSweep(const std::string& spec)
         return std::nullopt;
     const char* end = range[2].data() + range[2].size();
     auto [ptr, ec] = std::from_chars(range[2].data(), end, n);
-    if (ec != std::errc() || ptr != end || n < 1 || n > kMaxSweepPoints) return std::nullopt;
+    if (ec != std::errc() || ptr != end || n < 1 || n > kMaxSweepPoints || !AreFrequencies({start, stop}))
+        return std::nullopt;
     for (int32_t k = 0; k < n; ++k)
         points.push_back(n == 1 ? start : k == n - 1 ? stop : start + (stop - start) * k / (n - 1));
     return points;

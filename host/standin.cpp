@@ -257,6 +257,7 @@ void Host::Unload(HMODULE module)
 
 IKElementRecord* Host::Find(const std::wstring& name) const
 {
+    std::lock_guard lock(m_Lock);
     for (IKElementRecord* r : m_Catalogue) {
         const wchar_t* n = nullptr;
         if (SUCCEEDED(r->GetName(&n)) && n && name == n) return r;
@@ -275,6 +276,7 @@ std::vector<IKElementRecord3*> Host::BuiltIns() const
 
 void Host::Attach(IKElementRecord* record)
 {
+    std::lock_guard lock(m_Lock);
     if (!record) return;
     m_Catalogue.push_back(record);
     const wchar_t* n = nullptr;
@@ -284,6 +286,7 @@ void Host::Attach(IKElementRecord* record)
 
 void Host::Remove(IKElementRecord* record)
 {
+    std::lock_guard lock(m_Lock);
     for (auto it = m_Catalogue.begin(); it != m_Catalogue.end(); ++it)
         if (*it == record) {
             const wchar_t* n = nullptr;
@@ -296,12 +299,14 @@ void Host::Remove(IKElementRecord* record)
 
 void Host::Get(const wchar_t* name, IKElementRecord** out)
 {
+    std::lock_guard lock(m_Lock);
     if (!out || !name) return;
     if (IKElementRecord* r = Find(name)) *out = r;  // unknown names leave out as it was
 }
 
 void* Host::Getter(const std::string& name)
 {
+    std::lock_guard lock(m_Lock);
     ++m_GetterCalls[name];
     if (m_GetterNull[name]) return nullptr;
     if (name == "QVN_GetCommonObject") return static_cast<ICommonObject*>(&g_Common);
@@ -312,14 +317,20 @@ void* Host::Getter(const std::string& name)
 
 int Host::GetterCalls(const std::string& getter) const
 {
+    std::lock_guard lock(m_Lock);
     auto it = m_GetterCalls.find(getter);
     return it == m_GetterCalls.end() ? 0 : it->second;
 }
 
-void Host::SetGetterAnswersNull(const std::string& getter, bool null) { m_GetterNull[getter] = null; }
+void Host::SetGetterAnswersNull(const std::string& getter, bool null)
+{
+    std::lock_guard lock(m_Lock);
+    m_GetterNull[getter] = null;
+}
 
 void Host::ClearRecords()
 {
+    std::lock_guard lock(m_Lock);
     m_Asserts.clear();
     m_Messages.clear();
     m_UserMessages.clear();
@@ -331,6 +342,7 @@ void Host::ClearRecords()
 
 HRESULT Host::ReportAssert(const char* text, const char* file, int line, const char* kind, const wchar_t* path)
 {
+    std::lock_guard lock(m_Lock);
     m_Asserts.push_back({text ? text : "", file ? file : "", line, kind != nullptr, kind ? kind : "",
                          path ? path : L""});
     return S_OK;
@@ -338,12 +350,14 @@ HRESULT Host::ReportAssert(const char* text, const char* file, int line, const c
 
 HRESULT Host::ReportMessage(const char* text)
 {
+    std::lock_guard lock(m_Lock);
     m_Messages.push_back(text ? text : "");
     return S_OK;
 }
 
 HRESULT Host::ShowMessage(const wchar_t* text, const wchar_t* caption, uint32_t flags, int32_t* answer)
 {
+    std::lock_guard lock(m_Lock);
     m_UserMessages.push_back({text ? text : L"", caption != nullptr, caption ? caption : L"", flags});
     int a = IDOK;
     if (!m_UserAnswers.empty()) {

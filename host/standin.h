@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -79,7 +80,11 @@ public:
     // Makes the models that the built-in records' CreateInstance hands out.
     void SetLeafModelFactory(LeafModelFactory factory) { m_LeafFactory = std::move(factory); }
     const std::vector<CatalogueEvent>& CatalogueEvents() const { return m_Events; }
-    std::map<std::string, int> CallCounts() const { return m_Calls; }
+    std::map<std::string, int> CallCounts() const
+    {
+        std::lock_guard lock(m_Lock);
+        return m_Calls;
+    }
 
     // The common object and the user-input-output object.
     const std::vector<AssertReport>& Asserts() const { return m_Asserts; }
@@ -94,7 +99,11 @@ public:
     void Attach(IKElementRecord* record);
     void Remove(IKElementRecord* record);
     void Get(const wchar_t* name, IKElementRecord** out);
-    void Count(const std::string& function) { ++m_Calls[function]; }
+    void Count(const std::string& function)
+    {
+        std::lock_guard lock(m_Lock);
+        ++m_Calls[function];
+    }
     void* Getter(const std::string& name);
     HRESULT ReportAssert(const char* text, const char* file, int line, const char* kind, const wchar_t* path);
     HRESULT ReportMessage(const char* text);
@@ -103,6 +112,10 @@ public:
 private:
     void DefineEleFact();
     void DefineCommon();
+
+    // The host is driven from several threads: its catalogue, counts and logs are kept under
+    // one lock (read the logs once the threads are done).
+    mutable std::recursive_mutex m_Lock;
 
     std::map<std::string, Offer> m_Offers;
     bool m_HasEleFact = true;

@@ -11,6 +11,11 @@
 
 namespace qvnw {
 
+namespace {
+// As on Windows, each thread has its own last error.
+thread_local DWORD g_LastError = 0;
+}  // namespace
+
 State& state()
 {
     static State s;
@@ -185,10 +190,13 @@ HMODULE LoadLibraryA(LPCSTR name)
     auto& s = state();
     std::lock_guard g(s.lock);
     if (!name) return nullptr;
+    if (s.loadAttempts.size() >= kMaxLoadAttempts)
+        s.loadAttempts.erase(s.loadAttempts.begin(),
+                             s.loadAttempts.begin() + static_cast<std::ptrdiff_t>(kMaxLoadAttempts / 2));
     s.loadAttempts.push_back(std::string(name) + " @ " + s.currentDir);
     Module* m = Resolve(name);
     if (!m || !Open(*m)) {
-        s.lastError = 126;  // the module was not found
+        g_LastError = 126;  // the module was not found
         return nullptr;
     }
     return reinterpret_cast<HMODULE>(m);
@@ -219,7 +227,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name)
     for (auto& [n, fn] : m->exports)
         if (n == name) return reinterpret_cast<FARPROC>(fn);
     if (m->dl) return reinterpret_cast<FARPROC>(dlsym(m->dl, name));
-    s.lastError = 127;  // the procedure was not found
+    g_LastError = 127;  // the procedure was not found
     return nullptr;
 }
 
@@ -272,7 +280,7 @@ DWORD CopyModuleName(HMODULE module, C* buffer, DWORD size)
         // Truncated as Windows does: size - 1 characters and the terminator.
         for (DWORD i = 0; i + 1 < size; ++i) buffer[i] = static_cast<C>(static_cast<unsigned char>(p[i]));
         buffer[size - 1] = 0;
-        s.lastError = 122;
+        g_LastError = 122;
         return size;
     }
     for (DWORD i = 0; i < n; ++i) buffer[i] = static_cast<C>(static_cast<unsigned char>(p[i]));
@@ -313,5 +321,5 @@ BOOL SetCurrentDirectoryW(LPCWSTR path)
     return SetCurrentDirectoryA(Narrow(path).c_str());
 }
 
-DWORD GetLastError() { return state().lastError; }
-void SetLastError(DWORD code) { state().lastError = code; }
+DWORD GetLastError() { return g_LastError; }
+void SetLastError(DWORD code) { g_LastError = code; }
