@@ -25,6 +25,8 @@ public:
     int32_t RefCount() const { return m_Refs; }
     const std::wstring& Name() const { return m_Name; }
     int32_t Type() const { return m_Type; }
+    // What a host does that gives a parameter another type between initialisations.
+    void Retype(int32_t type) { m_Type = type; }
 
     HRESULT QVN_STDCALL QueryInterface(REFIID riid, void** out) override;
     ULONG QVN_STDCALL AddRef() override { return static_cast<ULONG>(++m_Refs); }
