@@ -10,7 +10,6 @@
 namespace qvn {
 
 namespace {
-constexpr int32_t kDynamicNodes = 0x20000;
 constexpr int32_t kAliasRefresh = 0x80;
 }  // namespace
 
@@ -348,7 +347,7 @@ void KNLAgregateModelEx::BuildStructure(IKEnumParamData* params)
         IKEnumParamData* list = nullptr;
         c->GetParamList(&list);
 
-        if ((flags & kDynamicNodes) && model) {
+        if ((flags & kElementFlagDynamicNodes) && model) {
             IKNLAgregateModelEx3* ex3 = nullptr;
             if (SUCCEEDED(model->QueryInterface(kIID_IKNLAgregateModelEx3, reinterpret_cast<void**>(&ex3))) && ex3) {
                 bool call = true;
