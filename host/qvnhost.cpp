@@ -26,8 +26,16 @@ constexpr int32_t kDepth = 6;
 
 using standin::Utf8;
 
-// A null text is told apart from an empty one.
-std::string Quoted(const wchar_t* text) { return text ? "\"" + Utf8(text) + "\"" : "(null)"; }
+// A null text is told apart from an empty one. Texts here are built by appending: GCC 12 takes
+// "literal" + std::string for an overlapping copy when optimising.
+std::string Quoted(const wchar_t* text)
+{
+    if (!text) return "(null)";
+    std::string quoted = "\"";
+    quoted += Utf8(text);
+    quoted += '"';
+    return quoted;
+}
 
 // The shortest text that reads back to the same double.
 std::string Real(double v)
@@ -166,7 +174,8 @@ int List(standin::Host& host, const std::string& library)
         for (int32_t level = 0; level < depth; ++level) {
             const wchar_t* text = nullptr;
             r->GetCategory(level, &text);
-            category += (level ? "\\" : "") + Utf8(text);
+            if (level) category += '\\';
+            category += Utf8(text);
         }
         std::printf("%-8s %-40s %5d  %s\n", Utf8(name).c_str(), category.c_str(), nodes, Utf8(description).c_str());
     }
@@ -367,7 +376,13 @@ std::optional<std::string> Values(const standin::CapturedParam& p)
         }
         any = true;
         if (p.type == IKParamDef::Complex)
-            text += "(" + Real(p.complexes[k].real()) + "," + Real(p.complexes[k].imag()) + ")";
+        {
+            text += '(';
+            text += Real(p.complexes[k].real());
+            text += ',';
+            text += Real(p.complexes[k].imag());
+            text += ')';
+        }
         else
             text += Real(p.reals[k]);
     }
@@ -392,7 +407,10 @@ void PrintParams(const std::vector<standin::CapturedParam>& params)
 void PrintComponent(int index, IKModelComponent* c, const standin::LeafModels& leaves, int32_t points)
 {
     std::string line = "component " + std::to_string(index) + ": " + Utf8(standin::ComponentName(c).c_str()) + " nodes";
-    for (int32_t node : standin::ComponentNodes(c)) line += " " + std::to_string(node);
+    for (int32_t node : standin::ComponentNodes(c)) {
+        line += ' ';
+        line += std::to_string(node);
+    }
     IKElectModel* model = nullptr;
     c->GetModel(&model);
     const standin::LeafModel* leaf = nullptr;
@@ -444,7 +462,10 @@ int Run(standin::Host& host, const standin::LeafModels& leaves, const std::strin
     const int32_t points = static_cast<int32_t>(frequencies.size());
 
     std::string line = "model " + name + " over " + std::to_string(points) + " points of _FREQ:";
-    for (double f : frequencies) line += " " + Real(f);
+    for (double f : frequencies) {
+        line += ' ';
+        line += Real(f);
+    }
     std::printf("%s\ninstance %s parameters:\n", line.c_str(), Utf8(instance).c_str());
     for (size_t k = 0; k < params.Size(); ++k) {
         const auto c = standin::CaptureParam(&params[k], 1, 1);

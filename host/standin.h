@@ -67,6 +67,9 @@ public:
     // The units object that the common object hands out; null: the host has none.
     void SetUnitsObject(IHostUnits* units) { m_Units = units; }
     IHostUnits* UnitsObject() const { return m_Units; }
+    // What the common object's query at slot 16 answers (default 0).
+    void SetQueryState(int32_t state) { m_QueryState = state; }
+    int32_t QueryState() const { return m_QueryState; }
 
     // Loading a model library found at a real path; it appears at kModelsFolder.
     HMODULE Load(const std::string& realPath);
@@ -133,6 +136,7 @@ private:
     std::map<HMODULE, std::string> m_Loaded;
     std::vector<std::pair<std::string, void*>> m_ExtraEleFact;
     IHostUnits* m_Units = nullptr;
+    int32_t m_QueryState = 0;
     LeafModelFactory m_LeafFactory;
     std::vector<std::unique_ptr<BuiltinRecord>> m_BuiltIns;
 };

@@ -489,7 +489,9 @@ TEST_F(AggregateTest, TheOperatingPointContextIsHeldUntilTheModelGoes)
     EXPECT_EQ(report->SetOpPointContext(static_cast<IKElectModInterface*>(&context), nullptr, 0), S_OK);
     EXPECT_EQ(context.RefCount(), 1);
     EXPECT_EQ(report->SetOpPointPrefix("X1"), S_OK);
-    for (LeafModel* leaf : m_Leaves.OfElement(L"SDIODE"))
+    const auto diodes = m_Leaves.OfElement(L"SDIODE");
+    ASSERT_FALSE(diodes.empty());
+    for (LeafModel* leaf : diodes)
         EXPECT_EQ(leaf->Prefixes(), (std::vector<std::string>{"X1"}));
     report->Release();
     EXPECT_EQ(model->Release(), 0u);

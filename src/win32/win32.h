@@ -53,6 +53,11 @@ QVN_W32 void SetLastError(DWORD code);
 QVN_W32 DWORD FormatMessageA(DWORD flags, const void* source, DWORD messageId, DWORD languageId,
                              LPSTR buffer, DWORD size, va_list* arguments);
 QVN_W32 HLOCAL LocalFree(HLOCAL memory);
+#  define CP_ACP 0u
+QVN_W32 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceLength, LPWSTR dest,
+                                int destLength);
+QVN_W32 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceLength, LPSTR dest,
+                                int destLength, LPCSTR defaultChar, BOOL* usedDefault);
 QVN_W32 void DebugBreak();
 
 // User interface
