@@ -100,6 +100,12 @@ public:
     // The callbacks its extractions were given, and the points its Y matrix was asked for.
     const std::vector<IUnknown*>& ExtractCallbacks() const { return m_Callbacks; }
     const std::vector<KSweepIndex>& YRequests() const { return m_YRequests; }
+    // The matrix it last handed out, row after row, as it stands now.
+    std::vector<std::complex<double>> LastY() const
+    {
+        return m_YBlock.empty() ? std::vector<std::complex<double>>{}
+                                : std::vector<std::complex<double>>(m_YBlock.begin() + 1, m_YBlock.end());
+    }
 
 private:
     LeafModels& m_Set;
