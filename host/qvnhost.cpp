@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cmd_extract.h"
 #include "components.h"
 #include "host_element.h"
 #include "host_params.h"
@@ -106,7 +107,8 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: qvnhost [--library FILE] [load | list | show NAME |\n"
-                 "               run NAME [--sweep F1,F2,... | --sweep START:STOP:N]]\n");
+                 "               run NAME [--sweep F1,F2,... | --sweep START:STOP:N] |\n"
+                 "               extract NAME [--level L] [--sweep ...]]\n");
     return 2;
 }
 
@@ -526,17 +528,26 @@ int main(int argc, char** argv)
 {
     std::string library = QVN_DEFAULT_LIBRARY;
     std::optional<std::string> sweepSpec;
+    std::optional<std::string> levelSpec;
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--library") && i + 1 < argc) library = argv[++i];
         else if (!std::strcmp(argv[i], "--sweep") && i + 1 < argc) sweepSpec = argv[++i];
+        else if (!std::strcmp(argv[i], "--level") && i + 1 < argc) levelSpec = argv[++i];
         else if (argv[i][0] == '-') return Usage();
         else words.push_back(argv[i]);
     }
     const std::string command = words.empty() ? "load" : words[0];
-    const size_t expected = command == "show" || command == "run" ? 2 : 1;
-    if (words.size() > expected || (expected == 2 && words.size() != 2) || (sweepSpec && command != "run"))
+    const size_t expected = command == "show" || command == "run" || command == "extract" ? 2 : 1;
+    if (words.size() > expected || (expected == 2 && words.size() != 2) ||
+        (sweepSpec && command != "run" && command != "extract") || (levelSpec && command != "extract"))
         return Usage();
+    int32_t level = 0;
+    if (levelSpec) {
+        const char* end = levelSpec->data() + levelSpec->size();
+        auto [ptr, ec] = std::from_chars(levelSpec->data(), end, level);
+        if (ec != std::errc() || ptr != end) return Usage();
+    }
     std::vector<double> frequencies = {1e9, 2e9, 3e9};
     if (sweepSpec) {
         auto parsed = ParseSweep(*sweepSpec);
@@ -554,5 +565,6 @@ int main(int argc, char** argv)
     if (command == "list") return List(host, library);
     if (command == "show") return Show(host, library, words[1]);
     if (command == "run") return Run(host, leaves, library, words[1], frequencies);
+    if (command == "extract") return standin::Extract(host, leaves, library, words[1], frequencies, level);
     return Usage();
 }

@@ -142,6 +142,7 @@ Host::Host() : m_CommonFolder(kBinFolder)
     if (g_Current) throw std::logic_error("one stand-in host at a time");
     g_Current = this;
     qvnw::ResetModules();
+    qvnw::ResetFiles();
     qvnw::ClearMessageBoxes();
     qvnw::ClearDebugReports();
     qvnw::SetProcessImage(kExePath);
