@@ -17,6 +17,8 @@
 #include "qvn/paramdef.h"
 #include "standin.h"
 
+int RunTransform(standin::Host& host, HMODULE library, const std::vector<std::string>& args);
+
 namespace {
 
 constexpr int32_t kMaxSweepPoints = 1000000;
@@ -89,7 +91,8 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: qvnhost [--library FILE] [load | list | show NAME |\n"
-                 "               run NAME [--sweep F1,F2,... | --sweep START:STOP:N]]\n");
+                 "               run NAME [--sweep F1,F2,... | --sweep START:STOP:N] |\n"
+                 "               transform DEF [--id ID] [--param NAME=VALUE ...] [--sim VORAN|HSpice]]\n");
     return 2;
 }
 
@@ -120,6 +123,7 @@ public:
     Loaded(const Loaded&) = delete;
     Loaded& operator=(const Loaded&) = delete;
     explicit operator bool() const { return m_Module != nullptr; }
+    HMODULE Module() const { return m_Module; }
 
 private:
     standin::Host& m_Host;
@@ -498,6 +502,14 @@ int main(int argc, char** argv)
     std::optional<std::string> sweepSpec;
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) {
+        if (words.empty() && !std::strcmp(argv[i], "transform")) {
+            const std::vector<std::string> rest(argv + i + 1, argv + argc);
+            standin::Host host;
+            Loaded loaded(host, library);
+            const int code = RunTransform(host, loaded.Module(), rest);
+            PrintHostReports(host);
+            return code;
+        }
         if (!std::strcmp(argv[i], "--library") && i + 1 < argc) library = argv[++i];
         else if (!std::strcmp(argv[i], "--sweep") && i + 1 < argc) sweepSpec = argv[++i];
         else if (argv[i][0] == '-') return Usage();

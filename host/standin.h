@@ -11,6 +11,7 @@
 #include "builtin_records.h"
 #include "qvn/host.h"
 #include "qvn/record.h"
+#include "transformers.h"
 #include "win32/host_control.h"
 
 namespace standin {
@@ -65,6 +66,9 @@ public:
     void RemoveEleFactExport(const std::string& name);
     // The units object that the common object hands out; null: the host has none.
     void SetUnitsObject(IHostUnits* units) { m_Units = units; }
+    // The factories of item transformers and simulator defaults; their exports are offered
+    // by default and follow OfferRecordFunction like the record functions.
+    class Transformers& Transformers() { return *m_Transformers; }
     IHostUnits* UnitsObject() const { return m_Units; }
 
     // Loading a model library found at a real path; it appears at kModelsFolder.
@@ -120,6 +124,7 @@ private:
     std::map<HMODULE, std::string> m_Loaded;
     std::vector<std::pair<std::string, void*>> m_ExtraEleFact;
     IHostUnits* m_Units = nullptr;
+    std::unique_ptr<class Transformers> m_Transformers;
     LeafModelFactory m_LeafFactory;
     std::vector<std::unique_ptr<BuiltinRecord>> m_BuiltIns;
 };
