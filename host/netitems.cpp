@@ -9,7 +9,7 @@ HostNetlistItem::HostNetlistItem(std::string definition, std::string id, int32_t
 
 HostNetlistItem::~HostNetlistItem()
 {
-    for (IKNetlistItem* c : m_children) c->Release();
+    DropChildren();
     if (m_extended) m_extended->Release();
 }
 
@@ -36,6 +36,12 @@ HostNetlistItem& HostNetlistItem::Child(HostNetlistItem* child)
     child->AddRef();
     m_children.push_back(child);
     return *this;
+}
+
+void HostNetlistItem::DropChildren()
+{
+    for (IKNetlistItem* c : m_children) c->Release();
+    m_children.clear();
 }
 
 HostNetlistItem& HostNetlistItem::Extended(IUnknown* extended)

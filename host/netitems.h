@@ -27,6 +27,7 @@ public:
     HostNetlistItem& Param(const std::string& name, const KVarData& value);
     HostNetlistItem& Child(HostNetlistItem* child);  // the parent takes a reference
     HostNetlistItem& Extended(IUnknown* extended);
+    void DropChildren();
     ULONG References() const { return m_refs; }
 
     HRESULT QVN_STDCALL QueryInterface(REFIID riid, void** out) override;

@@ -143,18 +143,22 @@ KVarData Compound(KVarData& v, const KVarData& b, char sign)
     return v;
 }
 
-std::string TextForm(const KVarData& v)
+// "(", then each part's text form with the separators between them, then ")".
+template <class... Parts>
+KVarData Expression(const Parts&... parts)
 {
     std::ostringstream s;
-    s << v;
-    return s.str();
+    s << "(";
+    (s << ... << parts);
+    s << ")";
+    return KVarData(s.str());
 }
 
 template <class Real, class Cmplx>
 KVarData Function(const KVarData& x, const char* name, Real realFn, Cmplx complexFn)
 {
     if (!x.IsValid()) return KInvalidVarData();
-    if (x.GetType() == KVarData::kText) return KVarData("(" + std::string(name) + "(" + TextForm(x) + "))");
+    if (x.GetType() == KVarData::kText) return Expression(name, "(", x, ")");
     if (x.GetType() == KVarData::kComplex) return KVarData(complexFn(x.ToComplex()));
     return KVarData(realFn(x.ToDouble()));
 }
@@ -201,7 +205,7 @@ KVarData pow(const KVarData& base, const KVarData& exponent)
 {
     if (!base.IsValid() || !exponent.IsValid()) return KInvalidVarData();
     if (base.GetType() == KVarData::kText || exponent.GetType() == KVarData::kText)
-        return KVarData("(pow(" + TextForm(base) + "," + TextForm(exponent) + "))");
+        return Expression("pow(", base, ",", exponent, ")");
     if (base.GetType() == KVarData::kComplex || exponent.GetType() == KVarData::kComplex)
         return KVarData(qvn::pow(base.ToComplex(), exponent.ToComplex()));
     return KVarData(std::pow(base.ToDouble(), exponent.ToDouble()));
@@ -210,7 +214,7 @@ KVarData pow(const KVarData& base, const KVarData& exponent)
 KVarData real(const KVarData& x)
 {
     if (!x.IsValid()) return KInvalidVarData();
-    if (x.GetType() == KVarData::kText) return KVarData("(re(" + TextForm(x) + "*(1,0)))");
+    if (x.GetType() == KVarData::kText) return Expression("re(", x, "*(1,0))");
     if (x.GetType() == KVarData::kComplex) return KVarData(x.ToComplex().real());
     return KVarData(x.ToDouble());
 }
@@ -219,6 +223,6 @@ KVarData MakeComplex(const KVarData& re, const KVarData& im)
 {
     if (!re.IsValid() || !im.IsValid()) return KInvalidVarData();
     if (re.GetType() == KVarData::kText || im.GetType() == KVarData::kText)
-        return KVarData("(" + TextForm(re) + "," + TextForm(im) + ")");
+        return Expression(re, ",", im);
     return KVarData(complex(re.ToDouble(), im.ToDouble()));
 }
