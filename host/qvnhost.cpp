@@ -18,6 +18,8 @@
 #include "qvn/paramdef.h"
 #include "standin.h"
 
+int RunTransform(standin::Host& host, HMODULE library, const std::vector<std::string>& args);
+
 namespace {
 
 constexpr int32_t kMaxSweepPoints = 1000000;
@@ -108,7 +110,8 @@ int Usage()
     std::fprintf(stderr,
                  "usage: qvnhost [--library FILE] [load | list | show NAME |\n"
                  "               run NAME [--sweep F1,F2,... | --sweep START:STOP:N] |\n"
-                 "               extract NAME [--level L] [--sweep ...]]\n");
+                 "               extract NAME [--level L] [--sweep ...] |\n"
+                 "               transform DEF [--id ID] [--param NAME=VALUE ...] [--sim VORAN|HSpice]]\n");
     return 2;
 }
 
@@ -139,6 +142,7 @@ public:
     Loaded(const Loaded&) = delete;
     Loaded& operator=(const Loaded&) = delete;
     explicit operator bool() const { return m_Module != nullptr; }
+    HMODULE Module() const { return m_Module; }
 
 private:
     standin::Host& m_Host;
@@ -531,6 +535,14 @@ int main(int argc, char** argv)
     std::optional<std::string> levelSpec;
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) {
+        if (words.empty() && !std::strcmp(argv[i], "transform")) {
+            const std::vector<std::string> rest(argv + i + 1, argv + argc);
+            standin::Host host;
+            Loaded loaded(host, library);
+            const int code = RunTransform(host, loaded.Module(), rest);
+            PrintHostReports(host);
+            return code;
+        }
         if (!std::strcmp(argv[i], "--library") && i + 1 < argc) library = argv[++i];
         else if (!std::strcmp(argv[i], "--sweep") && i + 1 < argc) sweepSpec = argv[++i];
         else if (!std::strcmp(argv[i], "--level") && i + 1 < argc) levelSpec = argv[++i];

@@ -148,6 +148,7 @@ Host::Host() : m_CommonFolder(kBinFolder)
     qvnw::SetProcessImage(kExePath);
     for (const auto& f : kRecordFunctions) m_Offers[f.name] = Offer::Plain;
     m_BuiltIns = MakeBuiltinRecords(m_LeafFactory);
+    m_Transformers = std::make_unique<class Transformers>();
     DefineEleFact();
     DefineCommon();
 }
@@ -183,6 +184,7 @@ void Host::DefineEleFact()
         case Offer::Missing: break;
         }
     }
+    AddFactoryExports(exports, m_Offers);
     for (const auto& e : m_ExtraEleFact) exports.push_back(e);
     qvnw::DefineModule(path, exports);
 }

@@ -68,6 +68,13 @@ QVN_W32 LPWSTR CharUpperW(LPWSTR text);
 QVN_W32 LPSTR CharLowerA(LPSTR text);
 QVN_W32 LPWSTR CharLowerW(LPWSTR text);
 
+// Computer name and shell path helpers
+#  define MAX_COMPUTERNAME_LENGTH 15
+QVN_W32 BOOL GetComputerNameA(LPSTR buffer, DWORD* size);
+QVN_W32 LPSTR PathFindFileNameA(LPCSTR path);
+QVN_W32 LPSTR PathCombineA(LPSTR dest, LPCSTR folder, LPCSTR file);
+QVN_W32 BOOL PathRemoveFileSpecA(LPSTR path);
+
 // Bounded formatting of the platform SDK
 QVN_W32 HRESULT StringCchVPrintfExA(LPSTR dest, size_t cchDest, LPSTR* destEnd, size_t* remaining,
                                     DWORD flags, LPCSTR format, va_list args);
