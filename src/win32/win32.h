@@ -53,6 +53,9 @@ QVN_W32 DWORD FormatMessageA(DWORD flags, const void* source, DWORD messageId, D
                              LPSTR buffer, DWORD size, va_list* arguments);
 QVN_W32 HLOCAL LocalFree(HLOCAL memory);
 QVN_W32 void DebugBreak();
+// Code pages: the ANSI code page here is Windows-1252.
+#  define CP_ACP 0u
+QVN_W32 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int bytes, LPWSTR out, int size);
 
 // User interface
 QVN_W32 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT flags);
