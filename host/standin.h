@@ -67,8 +67,12 @@ public:
     void SetUnitsObject(IHostUnits* units) { m_Units = units; }
     IHostUnits* UnitsObject() const { return m_Units; }
 
-    // Loading a model library found at a real path; it appears at kModelsFolder.
+    // Loading a model library found at a real path; it appears at kModelsFolder under its
+    // own file name, or at the given Windows path.
     HMODULE Load(const std::string& realPath);
+    HMODULE Load(const std::string& realPath, const std::string& windowsPath);
+    // Where a library found at a real path appears by default.
+    static std::string DefaultPlace(const std::string& realPath);
     void Unload(HMODULE module);
 
     // Catalogue.

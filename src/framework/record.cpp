@@ -148,12 +148,14 @@ HRESULT QVN_STDCALL KElementRecord::QueryInterface(REFIID riid, void** out)
 
 HRESULT QVN_STDCALL KElementRecord::GetName(const wchar_t** out)
 {
+    if (!out) return E_POINTER;
     *out = m_ElementName.c_str();
     return S_OK;
 }
 
 HRESULT QVN_STDCALL KElementRecord::GetCategory(int32_t levelZB, const wchar_t** out)
 {
+    if (!out) return E_POINTER;
     if (!Check(levelZB >= 0 && levelZB < kMaxCategoryDepth, sites::kRecordCategoryLevel)) return E_INVALIDARG;
     *out = m_Levels[levelZB];
     return S_OK;
@@ -161,6 +163,7 @@ HRESULT QVN_STDCALL KElementRecord::GetCategory(int32_t levelZB, const wchar_t**
 
 HRESULT QVN_STDCALL KElementRecord::GetCategoryDepth(int32_t* out)
 {
+    if (!out) return E_POINTER;
     *out = m_numb_categories - 1;
     return S_OK;
 }
@@ -177,12 +180,14 @@ HRESULT QVN_STDCALL KElementRecord::IsCategoryBefore(IKElementRecord* other)
 
 HRESULT QVN_STDCALL KElementRecord::GetAuxKind(int32_t* out)
 {
+    if (!out) return E_POINTER;
     *out = m_AuxKind;
     return S_OK;
 }
 
 HRESULT QVN_STDCALL KElementRecord::GetElementFlags(int32_t* out)
 {
+    if (!out) return E_POINTER;
     *out = m_ElementFlags;
     return S_OK;
 }
@@ -201,6 +206,7 @@ HRESULT QVN_STDCALL KElementRecord::SetName(const wchar_t* name)
 
 HRESULT QVN_STDCALL KElementRecord::GetTag(const wchar_t** out)
 {
+    if (!out) return E_POINTER;
     *out = m_Tag.c_str();
     return S_OK;
 }
@@ -227,6 +233,7 @@ HRESULT QVN_STDCALL KElementRecord::GetDelegateObject(IUnknown** out)
 
 HRESULT QVN_STDCALL KElementRecord::GetComment(const wchar_t** out)
 {
+    if (!out) return E_POINTER;
     *out = m_Comment.c_str();
     return S_OK;
 }
@@ -314,6 +321,7 @@ HRESULT KElementRecord::OpPointsReady(int32_t indexZB, const CheckSite* site)
 
 HRESULT QVN_STDCALL KElementRecord::GetNumbOpPoints(int32_t* out)
 {
+    if (!out) return E_POINTER;
     const HRESULT hr = OpPointsReady(0, nullptr);
     if (SUCCEEDED(hr)) *out = m_numb_op_points;
     return hr;
@@ -321,6 +329,7 @@ HRESULT QVN_STDCALL KElementRecord::GetNumbOpPoints(int32_t* out)
 
 HRESULT QVN_STDCALL KElementRecord::GetOpPointName(int32_t indexZB, const wchar_t** out)
 {
+    if (!out) return E_POINTER;
     const HRESULT hr = OpPointsReady(indexZB, &sites::kRecordOpPointName);
     if (SUCCEEDED(hr)) *out = m_OpPoints[indexZB].name;
     return hr;
@@ -328,6 +337,7 @@ HRESULT QVN_STDCALL KElementRecord::GetOpPointName(int32_t indexZB, const wchar_
 
 HRESULT QVN_STDCALL KElementRecord::GetOpPointValue(int32_t indexZB, int32_t* out)
 {
+    if (!out) return E_POINTER;
     const HRESULT hr = OpPointsReady(indexZB, &sites::kRecordOpPointValue);
     if (SUCCEEDED(hr)) *out = m_OpPoints[indexZB].value;
     return hr;
@@ -335,6 +345,7 @@ HRESULT QVN_STDCALL KElementRecord::GetOpPointValue(int32_t indexZB, int32_t* ou
 
 HRESULT QVN_STDCALL KElementRecord::GetOpPointFlags(int32_t indexZB, int32_t* out)
 {
+    if (!out) return E_POINTER;
     const HRESULT hr = OpPointsReady(indexZB, &sites::kRecordOpPointFlags);
     if (SUCCEEDED(hr)) *out = static_cast<int32_t>(m_OpPoints[indexZB].flags);
     return hr;

@@ -161,6 +161,7 @@ public:
     HRESULT QVN_STDCALL CreateInstance(IUnknown* outer, REFIID riid, void** out) override
     {
         // Every failure leaves out null and no model alive; no exception reaches the host.
+        if (!out) return E_POINTER;
         try {
             *out = nullptr;
             if (outer) return CLASS_E_NOAGGREGATION;
@@ -184,6 +185,7 @@ public:
     HRESULT QVN_STDCALL GetDescription(const wchar_t** out) override { return Put(out, m_Description); }
     HRESULT QVN_STDCALL GetAuxPair(int32_t* first, int32_t* second) override
     {
+        if (!first || !second) return E_POINTER;
         *first = Tables::AuxPair()[0];
         *second = Tables::AuxPair()[1];
         return S_OK;
@@ -192,6 +194,7 @@ public:
     HRESULT QVN_STDCALL GetParamDef(int32_t index, IKParamDef** out) override
     {
         // The end marker at m_NumbParamDefs is never handed out.
+        if (!out) return E_POINTER;
         const bool bValidIndex = index >= 0 && index < m_NumbParamDefs;
         if (!Check(bValidIndex, sites::kRecordParamDefIndex)) return E_INVALIDARG;
         *out = &Tables::ParamDefs()[index];
@@ -200,6 +203,7 @@ public:
     HRESULT QVN_STDCALL GetNumbInternalNames(int32_t* out) override { return Put(out, m_NumbInternalNames); }
     HRESULT QVN_STDCALL GetInternalName(int32_t index, const wchar_t** out) override
     {
+        if (!out) return E_POINTER;
         // -i names entry i; the most negative value has no counterpart and stays invalid.
         if (index < 0 && index != INT32_MIN) index = -index;
         const bool bValidIndex = index >= 1 && index <= m_NumbInternalNames;
@@ -218,6 +222,7 @@ private:
     template <class T>
     static HRESULT Put(T* out, T value)
     {
+        if (!out) return E_POINTER;
         *out = value;
         return S_OK;
     }
