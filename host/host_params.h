@@ -71,6 +71,8 @@ public:
     HostParam& Text(std::wstring text);
     HostParam& List(HostParamList* list);
     HostParam& Changed(bool changed);
+    // Its row count cannot be read: GetNumbRows answers E_FAIL.
+    HostParam& FailRows(bool fail);
 
     HostParamDef& Def() { return m_Def; }
     int32_t RefCount() const { return m_Refs; }
@@ -112,6 +114,7 @@ private:
     bool m_HasText = false;
     HostParamList* m_List = nullptr;
     bool m_Changed = true;
+    bool m_FailRows = false;
     int32_t m_Refs = 0;
     std::vector<std::wstring> m_Written;
 };

@@ -83,7 +83,7 @@ public:
         return *out ? S_OK : E_FAIL;
     }
     QVN_NOOP_SLOT(60) QVN_NOOP_SLOT(61) QVN_NOOP_SLOT(62) QVN_NOOP_SLOT(63) QVN_NOOP_SLOT(64) QVN_NOOP_SLOT(65)
-    HRESULT QVN_STDCALL GetSimulatorOptions(int32_t, void** out) override
+    HRESULT QVN_STDCALL GetSimulatorOptions(uint32_t, const char*, IUserOptions** out) override
     {
         if (out) *out = nullptr;
         return E_NOTIMPL;

@@ -409,9 +409,10 @@ TEST_F(AggregateTest, AnUnreadableParameterListGivesEUnexpected)
     AddFlatParams();
     IKElectModel* model = Create(L"AGFLAT");
     m_Params.FailCount(true);
-    // A new model has no element yet to tell.
+    // A new model tells the element it was given.
     EXPECT_EQ(model->Initialize(m_Sweep.get(), &m_Params, &m_Element), E_UNEXPECTED);
-    EXPECT_TRUE(m_Element.Posted().empty());
+    EXPECT_EQ(PostedTexts(), (std::vector<std::wstring>{L"Unexpected error"}));
+    m_Element.ClearRecords();
 
     m_Params.FailCount(false);
     ASSERT_EQ(model->Initialize(m_Sweep.get(), &m_Params, &m_Element), S_OK);
@@ -462,10 +463,9 @@ TEST_F(AggregateTest, TheModelAnswersItsInterfacesAndRefusesTheYMatrix)
     EXPECT_EQ(model->GetYMatrix(&point, &rows, &size), E_NOTIMPL);
     EXPECT_EQ(PostedTexts(), (std::vector<std::wstring>{L"GetYMatrix not implemented"}));
 
-    // The netlist export is not there yet.
+    // Nested aggregates extract nested; the export itself is tested with the stand-in's builder.
     auto* extract = Query<IKExtract_ModelEx>(model, qvn::kIID_IKExtract_ModelEx);
     EXPECT_EQ(extract->CanExtract(), S_OK);
-    EXPECT_EQ(extract->ExtractModel(nullptr, 0, nullptr), E_NOTIMPL);
     int32_t levels = 0;
     EXPECT_EQ(extract->GetNumbLevels(&levels), S_OK);
     EXPECT_EQ(levels, 5);

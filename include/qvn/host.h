@@ -9,6 +9,7 @@
 
 struct IKElementRecord;
 struct IHostUnits;
+struct IUserOptions;
 
 #define QVN_HOST_SLOT(n) virtual void QVN_STDCALL Reserved##n() = 0;
 
@@ -36,7 +37,7 @@ struct ICommonObject {
     QVN_HOST_SLOT(53) QVN_HOST_SLOT(54) QVN_HOST_SLOT(55) QVN_HOST_SLOT(56) QVN_HOST_SLOT(57) QVN_HOST_SLOT(58)
     virtual HRESULT QVN_STDCALL GetUnits(IHostUnits** out) = 0;  // 59
     QVN_HOST_SLOT(60) QVN_HOST_SLOT(61) QVN_HOST_SLOT(62) QVN_HOST_SLOT(63) QVN_HOST_SLOT(64) QVN_HOST_SLOT(65)
-    virtual HRESULT QVN_STDCALL GetSimulatorOptions(int32_t code, void** out) = 0;  // 66
+    virtual HRESULT QVN_STDCALL GetSimulatorOptions(uint32_t context, const char* code, IUserOptions** out) = 0;  // 66
     QVN_HOST_SLOT(67) QVN_HOST_SLOT(68)
     virtual HRESULT QVN_STDCALL ReportAssert(const char* text, const char* file, int32_t line, const char* kind,
                                              const wchar_t* libraryPath) = 0;  // 69

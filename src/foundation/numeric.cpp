@@ -89,18 +89,26 @@ bool IsIntegral(const double& x)
     return IsZero(x - RoundSaturated(x));
 }
 
-int RoundToInt(const double& x)
+bool TryRoundToInt(double x, int32_t& out)
 {
     double t = HalfAwayFromZero(x);
     if (t > 2147483647.0) {
-        if (t < 2147483648.0) return INT32_MAX;
-        throw TBaseException("Large double float can't be rounded to integer");
+        out = INT32_MAX;
+        return t < 2147483648.0;
     }
     if (t < -2147483648.0) {
-        if (t > -2147483649.0) return INT32_MIN;
-        throw TBaseException("Large double float can't be rounded to integer");
+        out = INT32_MIN;
+        return t > -2147483649.0;
     }
-    return TruncateToInt32(t);
+    out = TruncateToInt32(t);
+    return true;
+}
+
+int RoundToInt(const double& x)
+{
+    int32_t r = 0;
+    if (!TryRoundToInt(x, r)) throw TBaseException("Large double float can't be rounded to integer");
+    return r;
 }
 
 int RoundSaturated(double x)

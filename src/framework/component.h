@@ -17,6 +17,7 @@ namespace qvn {
 
 class KParamArray;
 class KParameterData;
+struct KWritePlan;
 
 // The host's interface for elements whose node count is synthesised from their parameters.
 struct IKSynthesis : IUnknown {
@@ -94,6 +95,10 @@ public:
     void ResizeParams(int32_t rows, int32_t cols, bool skipSingle);
     void ResetParamsAt(const KSweepIndex& at, bool skipSingle);
     void ClearChangedAll();
+    // For one pass over the grid: resolves the write plan of every value (the setters and
+    // ResetParamsAt then store with it), then drops them.
+    void PlanParamWrites();
+    void DropParamWritePlans();
     bool InitModel(IKParameterData* sweep, IKElectModInterface* element);
 
     KCmplxMtxData& GetYMatrix(const KSweepIndex* point);
@@ -139,6 +144,15 @@ protected:
     KModelComponent* m_pNext = nullptr;
 
 private:
+    // The plan of a parameter index while the plans are current, else null.
+    const KWritePlan* PlanAt(int32_t index) const;
+
+    KWritePlan* m_pPlans = nullptr;  // one per parameter value, while a pass runs
+    int32_t m_nPlans = 0;
+    uint32_t m_PlanEpoch = 0;
+    bool m_bPlansWalked = false;  // every value is there and valid, its type and flags read
+
+
     template <class Visit>
     void ForEachParam(bool skipSingle, Visit visit);
     template <class Entry>

@@ -45,18 +45,8 @@ int CompareCategories(const wchar_t* const* levels, IKElementRecord* other)
     return 0;
 }
 
-HRESULT GuardedFailure()
-{
-    try {
-        throw;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
-}
-
 }  // namespace
+
 
 // KOpPntRegister
 
@@ -134,63 +124,49 @@ KElementRecord::~KElementRecord()
 
 HRESULT QVN_STDCALL KElementRecord::QueryInterface(REFIID riid, void** out)
 {
-    if (!Check(out != nullptr, sites::kRecordQueryOut)) return E_POINTER;
-    if (riid == kIID_IKElementRecord || riid == kIID_IUnknown || riid == kIID_IKElementRecord2 ||
-        riid == kIID_IKElementRecord3) {
-        *out = static_cast<IKElementRecord3*>(this);
-        return S_OK;
-    }
-    const int d = DelegateFor(riid);
-    if (d >= 0 && m_Delegates[d]) return m_Delegates[d]->QueryInterface(riid, out);
-    *out = nullptr;
-    return E_NOINTERFACE;
+    return GuardedCall([&]() -> HRESULT {
+        if (!Check(out != nullptr, sites::kRecordQueryOut)) return E_POINTER;
+        if (riid == kIID_IKElementRecord || riid == kIID_IUnknown || riid == kIID_IKElementRecord2 ||
+            riid == kIID_IKElementRecord3) {
+            *out = static_cast<IKElementRecord3*>(this);
+            return S_OK;
+        }
+        const int d = DelegateFor(riid);
+        if (d >= 0 && m_Delegates[d]) return m_Delegates[d]->QueryInterface(riid, out);
+        *out = nullptr;
+        return E_NOINTERFACE;
+    });
 }
 
-HRESULT QVN_STDCALL KElementRecord::GetName(const wchar_t** out)
-{
-    if (!out) return E_POINTER;
-    *out = m_ElementName.c_str();
-    return S_OK;
-}
+HRESULT QVN_STDCALL KElementRecord::GetName(const wchar_t** out) { return PutOut(out, m_ElementName.c_str()); }
 
 HRESULT QVN_STDCALL KElementRecord::GetCategory(int32_t levelZB, const wchar_t** out)
 {
     if (!out) return E_POINTER;
-    if (!Check(levelZB >= 0 && levelZB < kMaxCategoryDepth, sites::kRecordCategoryLevel)) return E_INVALIDARG;
-    *out = m_Levels[levelZB];
-    return S_OK;
+    return GuardedCall([&]() -> HRESULT {
+        if (!Check(levelZB >= 0 && levelZB < kMaxCategoryDepth, sites::kRecordCategoryLevel)) return E_INVALIDARG;
+        *out = m_Levels[levelZB];
+        return S_OK;
+    });
 }
 
-HRESULT QVN_STDCALL KElementRecord::GetCategoryDepth(int32_t* out)
-{
-    if (!out) return E_POINTER;
-    *out = m_numb_categories - 1;
-    return S_OK;
-}
+HRESULT QVN_STDCALL KElementRecord::GetCategoryDepth(int32_t* out) { return PutOut(out, m_numb_categories - 1); }
 
 HRESULT QVN_STDCALL KElementRecord::IsSameCategory(IKElementRecord* other)
 {
-    return CompareCategories(m_Levels, other) == 0 ? S_OK : S_FALSE;
+    if (!other) return E_POINTER;
+    return GuardedCall([&] { return CompareCategories(m_Levels, other) == 0 ? S_OK : S_FALSE; });
 }
 
 HRESULT QVN_STDCALL KElementRecord::IsCategoryBefore(IKElementRecord* other)
 {
-    return CompareCategories(m_Levels, other) < 0 ? S_OK : S_FALSE;
+    if (!other) return E_POINTER;
+    return GuardedCall([&] { return CompareCategories(m_Levels, other) < 0 ? S_OK : S_FALSE; });
 }
 
-HRESULT QVN_STDCALL KElementRecord::GetAuxKind(int32_t* out)
-{
-    if (!out) return E_POINTER;
-    *out = m_AuxKind;
-    return S_OK;
-}
+HRESULT QVN_STDCALL KElementRecord::GetAuxKind(int32_t* out) { return PutOut(out, m_AuxKind); }
 
-HRESULT QVN_STDCALL KElementRecord::GetElementFlags(int32_t* out)
-{
-    if (!out) return E_POINTER;
-    *out = m_ElementFlags;
-    return S_OK;
-}
+HRESULT QVN_STDCALL KElementRecord::GetElementFlags(int32_t* out) { return PutOut(out, m_ElementFlags); }
 
 HRESULT QVN_STDCALL KElementRecord::SetName(const wchar_t* name)
 {
@@ -198,18 +174,13 @@ HRESULT QVN_STDCALL KElementRecord::SetName(const wchar_t* name)
     try {
         m_ElementName = name;
     } catch (...) {
-        return GuardedFailure();
+        return CaughtHResult();
     }
     Check(m_ElementName.size() < 64, sites::kRecordSetNameLength);
     return S_OK;
 }
 
-HRESULT QVN_STDCALL KElementRecord::GetTag(const wchar_t** out)
-{
-    if (!out) return E_POINTER;
-    *out = m_Tag.c_str();
-    return S_OK;
-}
+HRESULT QVN_STDCALL KElementRecord::GetTag(const wchar_t** out) { return PutOut(out, m_Tag.c_str()); }
 
 HRESULT QVN_STDCALL KElementRecord::SetTag(const wchar_t* tag)
 {
@@ -217,26 +188,24 @@ HRESULT QVN_STDCALL KElementRecord::SetTag(const wchar_t* tag)
     try {
         m_Tag = tag;
     } catch (...) {
-        return GuardedFailure();
+        return CaughtHResult();
     }
     return S_OK;
 }
 
 HRESULT QVN_STDCALL KElementRecord::GetDelegateObject(IUnknown** out)
 {
-    if (out) *out = nullptr;
+    if (!out) return E_POINTER;
+    *out = nullptr;
     if (!m_Delegates[2]) return S_OK;
-    KComQIPtr<IKElementDelegate, kIID_IKElementDelegate> source(m_Delegates[2]);
-    if (!source) return S_OK;
-    return source->GetDelegateObject(out);
+    return GuardedCall([&]() -> HRESULT {
+        KComQIPtr<IKElementDelegate, kIID_IKElementDelegate> source(m_Delegates[2]);
+        if (!source) return S_OK;
+        return source->GetDelegateObject(out);
+    });
 }
 
-HRESULT QVN_STDCALL KElementRecord::GetComment(const wchar_t** out)
-{
-    if (!out) return E_POINTER;
-    *out = m_Comment.c_str();
-    return S_OK;
-}
+HRESULT QVN_STDCALL KElementRecord::GetComment(const wchar_t** out) { return PutOut(out, m_Comment.c_str()); }
 
 void KElementRecord::BuildOpPoints()
 {
@@ -310,13 +279,12 @@ void KElementRecord::ReleaseOpPoints(const KOpPntRegister* staticTable)
 
 HRESULT KElementRecord::OpPointsReady(int32_t indexZB, const CheckSite* site)
 {
-    try {
+    // The build and the index check can both throw (a sub-record, the host's report).
+    return GuardedCall([&]() -> HRESULT {
         BuildOpPoints();
-    } catch (...) {
-        return GuardedFailure();
-    }
-    if (site && !Check(indexZB >= 0 && indexZB < m_numb_op_points, *site)) return E_INVALIDARG;
-    return S_OK;
+        if (site && !Check(indexZB >= 0 && indexZB < m_numb_op_points, *site)) return E_INVALIDARG;
+        return S_OK;
+    });
 }
 
 HRESULT QVN_STDCALL KElementRecord::GetNumbOpPoints(int32_t* out)

@@ -11,6 +11,7 @@
 
 #include "framework/check_sites.h"
 #include "framework/paramdef.h"
+#include "foundation/comptr.h"
 #include "foundation/hostbind.h"
 #include "qvn/model.h"
 #include "qvn/record.h"
@@ -160,8 +161,8 @@ public:
 
     HRESULT QVN_STDCALL CreateInstance(IUnknown* outer, REFIID riid, void** out) override
     {
-        // Every failure leaves out null and no model alive; no exception reaches the host.
         if (!out) return E_POINTER;
+        // Every failure leaves out null and no model alive; no exception reaches the host.
         try {
             *out = nullptr;
             if (outer) return CLASS_E_NOAGGREGATION;
@@ -179,10 +180,10 @@ public:
         }
     }
 
-    HRESULT QVN_STDCALL GetElementType(int32_t* out) override { return Put(out, m_ElementType); }
-    HRESULT QVN_STDCALL GetNumbNodes(int32_t* out) override { return Put(out, m_NumbNodes); }
-    HRESULT QVN_STDCALL GetSymbolName(const wchar_t** out) override { return Put(out, m_SymbolName); }
-    HRESULT QVN_STDCALL GetDescription(const wchar_t** out) override { return Put(out, m_Description); }
+    HRESULT QVN_STDCALL GetElementType(int32_t* out) override { return PutOut(out, m_ElementType); }
+    HRESULT QVN_STDCALL GetNumbNodes(int32_t* out) override { return PutOut(out, m_NumbNodes); }
+    HRESULT QVN_STDCALL GetSymbolName(const wchar_t** out) override { return PutOut(out, m_SymbolName); }
+    HRESULT QVN_STDCALL GetDescription(const wchar_t** out) override { return PutOut(out, m_Description); }
     HRESULT QVN_STDCALL GetAuxPair(int32_t* first, int32_t* second) override
     {
         if (!first || !second) return E_POINTER;
@@ -190,43 +191,39 @@ public:
         *second = Tables::AuxPair()[1];
         return S_OK;
     }
-    HRESULT QVN_STDCALL GetNumbParamDefs(int32_t* out) override { return Put(out, m_NumbParamDefs); }
+    HRESULT QVN_STDCALL GetNumbParamDefs(int32_t* out) override { return PutOut(out, m_NumbParamDefs); }
     HRESULT QVN_STDCALL GetParamDef(int32_t index, IKParamDef** out) override
     {
-        // The end marker at m_NumbParamDefs is never handed out.
         if (!out) return E_POINTER;
-        const bool bValidIndex = index >= 0 && index < m_NumbParamDefs;
-        if (!Check(bValidIndex, sites::kRecordParamDefIndex)) return E_INVALIDARG;
-        *out = &Tables::ParamDefs()[index];
-        return S_OK;
+        return GuardedCall([&]() -> HRESULT {
+            // The end marker at m_NumbParamDefs is never handed out.
+            const bool bValidIndex = index >= 0 && index < m_NumbParamDefs;
+            if (!Check(bValidIndex, sites::kRecordParamDefIndex)) return E_INVALIDARG;
+            *out = &Tables::ParamDefs()[index];
+            return S_OK;
+        });
     }
-    HRESULT QVN_STDCALL GetNumbInternalNames(int32_t* out) override { return Put(out, m_NumbInternalNames); }
+    HRESULT QVN_STDCALL GetNumbInternalNames(int32_t* out) override { return PutOut(out, m_NumbInternalNames); }
     HRESULT QVN_STDCALL GetInternalName(int32_t index, const wchar_t** out) override
     {
         if (!out) return E_POINTER;
-        // -i names entry i; the most negative value has no counterpart and stays invalid.
-        if (index < 0 && index != INT32_MIN) index = -index;
-        const bool bValidIndex = index >= 1 && index <= m_NumbInternalNames;
-        if (!Check(bValidIndex, sites::kRecordInternalNameIndex)) return E_INVALIDARG;
-        *out = Tables::InternalNames()[index];
-        return S_OK;
+        return GuardedCall([&]() -> HRESULT {
+            // -i names entry i; the most negative value has no counterpart and stays invalid.
+            if (index < 0 && index != INT32_MIN) index = -index;
+            const bool bValidIndex = index >= 1 && index <= m_NumbInternalNames;
+            if (!Check(bValidIndex, sites::kRecordInternalNameIndex)) return E_INVALIDARG;
+            *out = Tables::InternalNames()[index];
+            return S_OK;
+        });
     }
-    HRESULT QVN_STDCALL GetAuxValue(int32_t* out) override { return Put(out, m_AuxValue); }
-    HRESULT QVN_STDCALL GetVendor(const wchar_t** out) override { return Put(out, m_Vendor); }
+    HRESULT QVN_STDCALL GetAuxValue(int32_t* out) override { return PutOut(out, m_AuxValue); }
+    HRESULT QVN_STDCALL GetVendor(const wchar_t** out) override { return PutOut(out, m_Vendor); }
 
     const KOpPntRegister* GetOpPointTable() override { return Tables::OpPointTable(); }
 
     void ElementRecordHook() {}
 
 private:
-    template <class T>
-    static HRESULT Put(T* out, T value)
-    {
-        if (!out) return E_POINTER;
-        *out = value;
-        return S_OK;
-    }
-
     const wchar_t* m_Description;
     const wchar_t* m_SymbolName;
     const wchar_t* m_Vendor;

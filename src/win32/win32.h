@@ -5,6 +5,7 @@
 
 #include "qvn/base.h"
 #include <cstdarg>
+#include <cstdio>
 
 #ifdef _WIN32
 #  define STRSAFE_NO_DEPRECATE
@@ -81,6 +82,10 @@ QVN_W32 int _vscwprintf(const wchar_t* format, va_list args);
 QVN_W32 int _stricmp(const char* a, const char* b);
 QVN_W32 int _strnicmp(const char* a, const char* b, size_t n);
 QVN_W32 int _wcsicmp(const wchar_t* a, const wchar_t* b);
+// Opens a file at a Windows-form path; without "b" in the mode it reads in text mode, which
+// drops the carriage return of every line end.
+#  define _SH_DENYNO 0x40
+QVN_W32 FILE* _fsopen(const char* path, const char* mode, int share);
 
 // Debug runtime
 QVN_W32 int _CrtDbgReportW(int reportType, const wchar_t* file, int line, const wchar_t* module,
