@@ -234,10 +234,11 @@ TEST_F(AggregateTest, NestedStructureIsBuiltThroughTheHostsRecordsAndNumbered)
     ASSERT_EQ(inS2.size(), 2u);
     ASSERT_EQ(inS1.size(), 2u);
     EXPECT_EQ(standin::ComponentNodes(inS2[0]), (std::vector<int32_t>{13, 8}));
-    EXPECT_EQ(standin::ComponentNodes(inS1[0]), (std::vector<int32_t>{16, 12}));
-    // A leaf inside a nested model keeps the numbers of its construction.
-    EXPECT_EQ(standin::ComponentNodes(inS2[1]), (std::vector<int32_t>{1, 3}));
-    EXPECT_EQ(standin::ComponentNodes(inS1[1]), (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(standin::ComponentNodes(inS1[0]), (std::vector<int32_t>{14, 12}));
+    // A leaf inside a nested model takes the parent's numbers like its block's other
+    // components: each diode runs from its block's first terminal to the block's internal node.
+    EXPECT_EQ(standin::ComponentNodes(inS2[1]), (std::vector<int32_t>{12, 13}));
+    EXPECT_EQ(standin::ComponentNodes(inS1[1]), (std::vector<int32_t>{7, 14}));
     EXPECT_EQ(NestedOf(inS2[1]), nullptr);
     // The empty block is numbered on its own ports and keeps them.
     EXPECT_EQ(standin::ComponentNodes(top[1]), (std::vector<int32_t>{1, 2}));
@@ -353,6 +354,10 @@ TEST_F(AggregateTest, AliasFlagsRenumberNestedModelsInTheirOwnTerms)
     EXPECT_EQ(standin::ComponentNodes(inQuad[1]), (std::vector<int32_t>{5, 2}));
     EXPECT_EQ(standin::ComponentNodes(inQuad[2]), (std::vector<int32_t>{1, 5}));
     EXPECT_EQ(standin::ComponentNodes(TopLevel(NestedOf(inQuad[1]))[0]), (std::vector<int32_t>{3, 2}));
+    // The blocks' diodes are back on their blocks' own nodes, the mixer's own diode untouched.
+    EXPECT_EQ(standin::ComponentNodes(TopLevel(NestedOf(inQuad[1]))[1]), (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(standin::ComponentNodes(TopLevel(NestedOf(inQuad[2]))[1]), (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(standin::ComponentNodes(top[3]), (std::vector<int32_t>{1, 7}));
 
     // Without the bit nothing is written back and the numbering stays the parent's.
     m_Element.ClearRecords();

@@ -386,12 +386,19 @@ TEST_F(ComponentTest, ALeafDiodeIsNoNestedAggregate)
     int32_t branches = -1;
     EXPECT_EQ(diode.GetNumbBranches(&branches), E_FAIL);
     EXPECT_EQ(branches, 0);
+    // A leaf takes the numbers it is given and draws no fresh node.
     const int32_t outer[2] = {7, 8};
     int32_t next = 12, first = 1;
     EXPECT_EQ(diode.AssignNumbers(outer, &next, &first), S_OK);
-    EXPECT_EQ(diode.SetNodes(outer, false), S_OK);
-    EXPECT_EQ(Nodes(diode), (std::vector<int32_t>{4, 5}));
+    EXPECT_EQ(Nodes(diode), (std::vector<int32_t>{7, 8}));
     EXPECT_EQ(next, 12);
+    EXPECT_EQ(first, 1);
+    // Giving its nodes back with the keep-own flag leaves them; without it, it takes them.
+    const int32_t own[2] = {1, 2};
+    EXPECT_EQ(diode.SetNodes(own, true), S_OK);
+    EXPECT_EQ(Nodes(diode), (std::vector<int32_t>{7, 8}));
+    EXPECT_EQ(diode.SetNodes(own, false), S_OK);
+    EXPECT_EQ(Nodes(diode), (std::vector<int32_t>{1, 2}));
     EXPECT_STREQ(diode.QualifyName("X"), "X");
 }
 

@@ -94,10 +94,13 @@ TEST(QvnHost, RunWalksTheNestedStructureInTheHostsNumbering)
     EXPECT_TRUE(out.Has("component 2: SUBCKT nodes 9 10 12 0 prefixes Q"));
     EXPECT_TRUE(out.Has("component 7: SDIODE nodes 1 7"));
     // The quad's R is the mixer's 1 plus f in GHz; S1 takes it, S2 twice it.
-    const auto s1 = out.Block("component 6: SDIODE nodes 1 3 prefixes S1 Q");
+    // Each block's diode lies on the mixer's nodes: S1 from 7 to its block's node 14, S2 from
+    // the quad's node 12 to its block's node 13.
+    const auto s1 = out.Block("component 6: SDIODE nodes 7 14 prefixes S1 Q");
     EXPECT_TRUE(Contains(s1, "  [1] P1 = 2 3 4")) << out.Text();
     EXPECT_TRUE(Contains(s1, "  unset parameters: 70"));
-    EXPECT_TRUE(Contains(out.Block("component 4: SDIODE nodes 1 3 prefixes S2 Q"), "  [1] P1 = 4 6 8"));
+    EXPECT_TRUE(Contains(out.Block("component 4: SDIODE nodes 12 13 prefixes S2 Q"), "  [1] P1 = 4 6 8"));
+    EXPECT_TRUE(out.Has("component 5: NPORT_F nodes 14 12 prefixes S1 Q"));
     EXPECT_TRUE(Contains(out.Block("component 2: SUBCKT nodes 9 10 12 0 prefixes Q"), "  [1] NET = \"quad.net\""));
     // The empty block is handed out as a leaf; its values come from the component itself.
     EXPECT_TRUE(

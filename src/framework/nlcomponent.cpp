@@ -115,7 +115,9 @@ HRESULT QVN_STDCALL KNLAgModelComponent::AssignNumbers(const int32_t* nodes, int
 {
     if (!nodes || !nextFreeNode || !firstBranch) return E_POINTER;
     try {
-        if (!NestedAggregate()) return S_OK;  // a leaf keeps the numbers of its construction
+        // A leaf takes the numbers it is given: at the top level they are its own, inside a
+        // nested block they are the parent's, so the host receives one connected circuit.
+        if (!NestedAggregate()) return KModelComponent::AssignNumbers(nodes, nextFreeNode, firstBranch);
         std::vector<int32_t> identity(static_cast<size_t>(nNodes));
         for (int32_t i = 0; i < nNodes; ++i) identity[static_cast<size_t>(i)] = i + 1;
         return NumberNested(identity.data(), nodes, nextFreeNode, firstBranch);
@@ -161,7 +163,7 @@ HRESULT QVN_STDCALL KNLAgModelComponent::SetNodes(const int32_t* nodes, bool kee
     if (!nodes) return E_POINTER;
     try {
         IKNLAgregateModel* nested = NestedAggregate();
-        if (!nested) return S_OK;
+        if (!nested) return keepOwn ? S_OK : KModelComponent::SetNodes(nodes, false);
         NodeMap map;
         if (keepOwn) {
             for (int32_t i = 0; i < nNodes; ++i) map[nodes[i]] = i + 1;
