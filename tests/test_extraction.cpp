@@ -113,14 +113,19 @@ TEST_F(ExtractionTest, EveryModelExtractsAndGivesEveryReferenceBack)
     m_Math.Install();
     Load();
     const auto catalogue = m_Host.Catalogue();
-    ASSERT_GE(catalogue.size(), 67u);  // at least the MMIC models
+    ASSERT_EQ(catalogue.size(), 108u);
     for (IKElementRecord* record : catalogue) {
         const wchar_t* name = nullptr;
         record->GetName(&name);
         SCOPED_TRACE(standin::Utf8(name));
         EXPECT_EQ(Extract(name), S_OK);
         EXPECT_EQ(m_Left, 0u);
-        EXPECT_EQ(m_CallbackHeld, 1);  // kept by the model until it goes
+        // Kept by the model until it goes, and by each nested block: a quad holds four, a
+        // doubler or mixer one quad.
+        const std::wstring_view n(name);
+        const bool quad = n.starts_with(L"DBQ") || n.starts_with(L"DRQ");
+        const bool outer = n.starts_with(L"FDC") || n.starts_with(L"BMC");
+        EXPECT_EQ(m_CallbackHeld, outer ? 6 : quad ? 5 : 1);
         EXPECT_EQ(m_Callback.RefCount(), 0);
         EXPECT_EQ(m_Builder.Log().back(), "EndNetwork");
     }

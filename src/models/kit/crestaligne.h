@@ -150,4 +150,145 @@ constexpr std::array<DiodeUse, 2> PairDiodeUses(const DiodeSet& forward, const D
     return {{OwnRcUse(forward), {&reverse}}};
 }
 
+// ---------------------------------------------------------------------------------------
+// Nested models: quads of four single-diode blocks, and doublers and mixers of one data
+// block and one quad. A diode's path names one position per level, innermost first.
+
+// The eight diodes of four two-diode blocks, block by block.
+inline constexpr const wchar_t* kTwoLevelDiodeNames[] = {
+    L"A.A^SDIODE", L"A.B^SDIODE", L"B.A^SDIODE", L"B.B^SDIODE",
+    L"C.A^SDIODE", L"C.B^SDIODE", L"D.A^SDIODE", L"D.B^SDIODE",
+};
+inline constexpr auto kOneLevelDiodeNames = std::span(kFlatDiodeNames).first(4);
+
+// A quad's internal names: of four two-diode blocks, and of four single diodes.
+inline constexpr const wchar_t* kQuadPairInternalNames[] = {
+    nullptr,
+    L"_bt_1_1", L"_sw_1_1", L"_bt_2_1", L"_sw_2_1", L"_bt_1_2", L"_sw_1_2", L"_bt_2_2", L"_sw_2_2",
+    L"_bt_1_3", L"_sw_1_3", L"_bt_2_3", L"_sw_2_3", L"_bt_1_4", L"_sw_1_4", L"_bt_2_4", L"_sw_2_4",
+};
+inline constexpr const wchar_t* kQuadSingleInternalNames[] = {
+    nullptr, L"_bt__1", L"_sw__1", L"_bt__2", L"_sw__2", L"_bt__3", L"_sw__3", L"_bt__4", L"_sw__4",
+};
+
+// The same one level further out, the quad being an unnamed member.
+inline constexpr const wchar_t* kNestedPairInternalNames[] = {
+    nullptr,
+    L"_bt_1_1_", L"_sw_1_1_", L"_bt_2_1_", L"_sw_2_1_", L"_bt_1_2_", L"_sw_1_2_", L"_bt_2_2_", L"_sw_2_2_",
+    L"_bt_1_3_", L"_sw_1_3_", L"_bt_2_3_", L"_sw_2_3_", L"_bt_1_4_", L"_sw_1_4_", L"_bt_2_4_", L"_sw_2_4_",
+};
+inline constexpr const wchar_t* kNestedSingleInternalNames[] = {
+    nullptr, L"_bt__1_", L"_sw__1_", L"_bt__2_", L"_sw__2_", L"_bt__3_", L"_sw__3_", L"_bt__4_", L"_sw__4_",
+};
+
+inline constexpr int32_t kQuadTerminals = 4;
+
+// The block of each quad member A to D, on the quad's nodes of its two terminals.
+struct QuadArm {
+    int32_t first;
+    int32_t second;
+};
+using QuadArms = std::array<QuadArm, 4>;
+inline constexpr QuadArms kBridgeArms = {{{1, 3}, {3, 2}, {1, 4}, {4, 2}}};
+inline constexpr QuadArms kRingArms = {{{1, 3}, {3, 2}, {2, 4}, {4, 1}}};
+inline constexpr QuadArms kRingArmsCDSwapped = {{{1, 3}, {3, 2}, {4, 1}, {2, 4}}};
+
+// Four members "A^<block>" to "D^<block>", given the names; a block with its own R and C
+// hands the quad's own down to all four.
+constexpr std::array<MemberSpec, 4> QuadShape(const std::array<const wchar_t*, 4>& names, const QuadArms& arms,
+                                              BlockRc rc)
+{
+    std::array<MemberSpec, 4> members{};
+    for (size_t k = 0; k < 4; ++k)
+        members[k] = Block(names[k], {arms[k].first, arms[k].second, kNoNode, kNoNode, kNoNode, kNoNode, kNoNode,
+                                      kNoNode},
+                           rc);
+    return members;
+}
+
+constexpr ModelDescriptor Quad(const wchar_t* categoryPath, const wchar_t* symbolName, const wchar_t* vendor,
+                               int32_t auxKind, std::span<const ParamDefSpec> paramDefs,
+                               std::span<const MemberSpec> members, std::span<const wchar_t* const> subElements,
+                               std::span<const wchar_t* const> internalNames)
+{
+    return {CrestalignRecord(kQuadTerminals, static_cast<int32_t>(paramDefs.size()) - 1, categoryPath, symbolName,
+                             L"", vendor, auxKind, static_cast<int32_t>(internalNames.size()) - 1),
+            paramDefs,
+            subElements,
+            internalNames,
+            kQuadTerminals,
+            members,
+            {},
+            nullptr};
+}
+
+// A doubler: two terminals and four internal nodes; the six-port data block first, on
+// 2, 3, 4, 1, 6, 5, then the bridge on 6, 5, 4, 3.
+inline constexpr int32_t kDoublerTerminals = 2;
+inline constexpr int32_t kDoublerNodes = 6;
+constexpr std::array<MemberSpec, 2> DoublerShape(const wchar_t* bridge, BlockRc rc = BlockRc::None, double r = 0.0,
+                                                 double c = 0.0)
+{
+    return {{NportFNodes({2, 3, 4, 1, 6, 5, kNoNode, kNoNode}),
+             Block(bridge, {6, 5, 4, 3, kNoNode, kNoNode, kNoNode, kNoNode}, rc, r, c)}};
+}
+
+// A mixer: three terminals and four internal nodes; the seven-port data block on
+// 2, 7, 6, 3, 4, 5, 1 and the ring on 7, 6, 5, 4, the data block first unless said.
+inline constexpr int32_t kMixerTerminals = 3;
+inline constexpr int32_t kMixerNodes = 7;
+constexpr std::array<MemberSpec, 2> MixerShape(const wchar_t* ring, BlockRc rc, double r, double c,
+                                               bool ringFirst = false)
+{
+    const MemberSpec block = NportFNodes({2, 7, 6, 3, 4, 5, 1, kNoNode});
+    const MemberSpec quad = Block(ring, {7, 6, 5, 4, kNoNode, kNoNode, kNoNode, kNoNode}, rc, r, c);
+    if (ringFirst) return {{quad, block}};
+    return {{block, quad}};
+}
+// The ring's "R" (ohms) and "C" (farads), written at every grid point.
+constexpr std::array<MemberSpec, 2> MixerShape(const wchar_t* ring, double r, double c)
+{
+    return MixerShape(ring, BlockRc::Given, r, c);
+}
+
+// A doubler or mixer record: vendor and aux kind of the line, "ID" only.
+constexpr ModelDescriptor NestedModel(int32_t terminals, int32_t nodes, const wchar_t* categoryPath,
+                                      const wchar_t* symbolName, const wchar_t* description,
+                                      std::span<const MemberSpec> members,
+                                      std::span<const wchar_t* const> subElements,
+                                      std::span<const wchar_t* const> internalNames, const char* dataFile)
+{
+    return {CrestalignRecord(terminals, 1, categoryPath, symbolName, description, kCrestalignVendor, 1,
+                             static_cast<int32_t>(internalNames.size()) - 1),
+            kIdOnlyParams,
+            subElements,
+            internalNames,
+            nodes,
+            members,
+            {},
+            dataFile,
+            DataPathRule::LibraryRelative};
+}
+
+constexpr ModelDescriptor Doubler(const wchar_t* categoryPath, const wchar_t* symbolName, const wchar_t* description,
+                                  std::span<const MemberSpec> members, std::span<const wchar_t* const> subElements,
+                                  std::span<const wchar_t* const> internalNames, const char* dataFile)
+{
+    return NestedModel(kDoublerTerminals, kDoublerNodes, categoryPath, symbolName, description, members, subElements,
+                       internalNames, dataFile);
+}
+
+inline constexpr const wchar_t* kMixerSymbol = L"crestaligne_mixer@tovel.syf";
+constexpr ModelDescriptor Mixer(const wchar_t* categoryPath, const wchar_t* description,
+                                std::span<const MemberSpec> members, std::span<const wchar_t* const> subElements,
+                                std::span<const wchar_t* const> internalNames, const char* dataFile)
+{
+    return NestedModel(kMixerTerminals, kMixerNodes, categoryPath, kMixerSymbol, description, members, subElements,
+                       internalNames, dataFile);
+}
+
+// The I-diode and L-diode mixers name their ring bare in the sub-element table.
+inline constexpr const wchar_t* kDrq01SubElements[] = {L"DRQ01"};
+inline constexpr const wchar_t* kDrq02SubElements[] = {L"DRQ02"};
+
 }  // namespace qvn::kit

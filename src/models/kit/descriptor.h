@@ -58,6 +58,14 @@ enum class MemberKind : uint8_t {
     Diode,   // an aliased SDIODE on its two terminals, written from one diode use
     Subckt,  // the MMIC data block, built from a node array: the path at 1, 1.0 at 2
     NportF,  // the crestaligne data block: its port count at 1, the path at 2, fixed values 3 to 9
+    Block,   // one of the library's own blocks, nested; "R" at 1 and "C" at 2 as its plan says
+};
+
+// What a nested block member is written: its "R" (1) and "C" (2), or nothing.
+enum class BlockRc : uint8_t {
+    None,   // the block has no parameter but "ID"
+    Given,  // the member's own r and c
+    Own,    // the model's own "R" and "C" at the grid point, handed down
 };
 
 // How a model's data path is made from its text.
@@ -84,6 +92,9 @@ struct MemberSpec {
     std::array<int32_t, 8> nodes;        // node by node, kNoNode for an empty place
     std::span<const int32_t> nodeArray;  // a data block's node of each port
     int32_t use;                         // a diode's entry in the model's diode uses
+    BlockRc rc;                          // a block's write plan
+    double r;                            // and, given, its "R" (ohms)
+    double c;                            // and "C" (farads)
 };
 
 // A diode set as one group of a model's diodes receives it.
@@ -120,23 +131,42 @@ struct ModelDescriptor {
     DataPathRule pathRule = DataPathRule::Literal;
 };
 
-// Whether a model reads its own "R" and "C" at every grid point.
+// Whether a model reads its own "R" and "C" at every grid point: a diode or a nested block
+// takes them.
 constexpr bool ReadsOwnRC(const ModelDescriptor& d)
 {
     for (const DiodeUse& u : d.diodeUses)
         if (u.rc == RcFrom::Own) return true;
+    for (const MemberSpec& m : d.members)
+        if (m.kind == MemberKind::Block && m.rc == BlockRc::Own) return true;
     return false;
 }
 
 constexpr MemberSpec Diode(const wchar_t* name, int32_t first, int32_t second, int32_t use = 0)
 {
-    return {MemberKind::Diode, name, {first, second, kNoNode, kNoNode, kNoNode, kNoNode, kNoNode, kNoNode}, {}, use};
+    return {MemberKind::Diode,
+            name,
+            {first, second, kNoNode, kNoNode, kNoNode, kNoNode, kNoNode, kNoNode},
+            {},
+            use,
+            BlockRc::None,
+            0.0,
+            0.0};
+}
+
+// One of the library's own blocks ("^DRQ01", "A^DIC02"), nested on up to eight nodes, with
+// what it is written at every grid point.
+constexpr MemberSpec Block(const wchar_t* name, std::array<int32_t, 8> nodes, BlockRc rc = BlockRc::None,
+                           double r = 0.0, double c = 0.0)
+{
+    return {MemberKind::Block, name, nodes, {}, 0, rc, r, c};
 }
 
 // A data block on its ports given as a node array, port k on ports[k - 1].
 constexpr MemberSpec DataBlock(MemberKind kind, const wchar_t* element, std::span<const int32_t> ports)
 {
-    return {kind, element, {kNoNode, kNoNode, kNoNode, kNoNode, kNoNode, kNoNode, kNoNode, kNoNode}, ports, 0};
+    return {kind,          element, {kNoNode, kNoNode, kNoNode, kNoNode, kNoNode, kNoNode, kNoNode, kNoNode}, ports, 0,
+            BlockRc::None, 0.0,     0.0};
 }
 
 constexpr MemberSpec Subckt(std::span<const int32_t> ports) { return DataBlock(MemberKind::Subckt, L"SUBCKT", ports); }
@@ -151,7 +181,7 @@ constexpr MemberSpec NportF(std::span<const int32_t> ports)
 // before the first empty place.
 constexpr MemberSpec NportFNodes(std::array<int32_t, 8> nodes)
 {
-    return {MemberKind::NportF, L"NPORT_F", nodes, {}, 0};
+    return {MemberKind::NportF, L"NPORT_F", nodes, {}, 0, BlockRc::None, 0.0, 0.0};
 }
 
 // The number of nodes a member is built on: its node array, else its leading given nodes.

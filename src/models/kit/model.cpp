@@ -38,6 +38,7 @@ std::unique_ptr<KModelComponent> MakeMember(const MemberSpec& m, KModelComponent
     const auto& n = m.nodes;
     switch (m.kind) {
     case MemberKind::Diode:
+    case MemberKind::Block:
         return std::make_unique<KNLAgModelComponent>(m.name, listHead, n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]);
     case MemberKind::Subckt:
     case MemberKind::NportF:

@@ -96,6 +96,11 @@ void WriteGridPoint(const ModelDescriptor& d, const KSweepIndex& at, const GridI
                 else writer.Real(m, w.index, at, w.value);
             }
             break;
+        case MemberKind::Block:
+            if (member.rc == BlockRc::None) break;
+            writer.Real(m, kOwnR, at, member.rc == BlockRc::Own ? in.own.r : member.r);
+            writer.Real(m, kOwnC, at, member.rc == BlockRc::Own ? in.own.c : member.c);
+            break;
         }
     }
 }
