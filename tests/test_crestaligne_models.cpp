@@ -329,16 +329,17 @@ const std::vector<Placement> kPlacements = {
     {"drive_root", "D:\\TovelPDK_Models.dll", L""},
     {"unc_share", "\\\\srv\\share\\TovelPDK_Models.dll", L"\\\\srv\\Model_Data\\argdev32.s12p"},
     {"renamed", "D:\\Sim\\Lib\\Renamed.dll", L"D:\\Sim\\Model_Data\\argdev32.s12p"},
-    {"high_byte", "D:\\Prix\x80\\Lib\\TovelPDK_Models.dll", L"D:\\Prix\u20AC\\Model_Data\\argdev32.s12p"},
+    {"high_byte", "D:\\Caf\xE9\\Lib\\TovelPDK_Models.dll", L"D:\\Caf\u00E9\\Model_Data\\argdev32.s12p"},
     {"long", "D:\\" + kLongA + "\\" + kLongB + "\\TovelPDK_Models.dll",
      L"D:\\" + Wide(kLongA) + L"\\Model_Data\\argdev32.s12p"},
 };
 
-// The placements' one byte above 0x7F, 0x80, is the euro sign in Windows-1252.
+// The placements' one byte above 0x7F, 0xE9, is "\u00E9" in the ANSI code page, not the
+// sign-extended 0xFFE9.
 std::wstring FromAnsi(const std::string& text)
 {
     std::wstring wide;
-    for (char c : text) wide += c == '\x80' ? L'\u20AC' : static_cast<wchar_t>(static_cast<unsigned char>(c));
+    for (char c : text) wide += c == '\xE9' ? L'\u00E9' : static_cast<wchar_t>(c);
     return wide;
 }
 

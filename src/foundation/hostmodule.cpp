@@ -110,4 +110,10 @@ std::wstring ModuleFileName(HMODULE module)
     return wide;
 }
 
+bool IsCommonQueryClear()
+{
+    ICommonObject* common = GetCommonObject();
+    return common && common->GetQueryState() == 0;
+}
+
 }  // namespace qvn

@@ -121,6 +121,8 @@ inline constexpr CheckSite kCacheIndex{"index<N", kLinearFile, 0, "CF"};
 inline constexpr CheckSite kCacheStreamIndex{"index < N", kLinearFile, 0, "CF"};
 inline constexpr CheckSite kLnAggregateQueryOut{"ppvObject", "..\\Simulate\\ag_model", 0, "CF"};
 inline constexpr CheckSite kAdapterMessageLow{"type>=0", "..\\Simulate\\ag_model", 0, "CF"};
+inline constexpr CheckSite kTableColumnAdvance{"0", kLinearFile, 0, "CF"};
+inline constexpr CheckSite kTableDataColumn{"dataCol<nDataCol", kLinearFile, 0, "CF"};
 inline constexpr CheckSite kAdapterMessageHigh{"type<3", "..\\Simulate\\ag_model", 0, "CF"};
 
 // Electrical model base and its parameter access.

@@ -27,7 +27,6 @@ namespace {
 const char kCreateCaption[] = "Error Creating Component in Aggregate Model";
 const char kCaret[] = "^";
 constexpr int kErrorIcon = 16;
-constexpr int32_t kDynamicNodes = 0x20000;
 constexpr double kStampBound = 1e20;
 
 void ShowCreateError(const char* format, const wchar_t* name)
@@ -165,7 +164,7 @@ void KModelComponent::ConstructByName(const wchar_t* name, KModelComponent** lis
                             m_pElementName);
             return;
         }
-        if (ElementFlags() & kDynamicNodes) {
+        if (ElementFlags() & kElementFlagDynamicNodes) {
             if (form == NodeForm::Eight) {
                 nNodes = LeadingNodes(nodes);
             } else if (form == NodeForm::Counted) {
@@ -203,7 +202,7 @@ void KModelComponent::ConstructByRecord(IKElementRecord* record, KModelComponent
         return;
     }
     try {
-        if (ElementFlags() & kDynamicNodes) {
+        if (ElementFlags() & kElementFlagDynamicNodes) {
             if (form == NodeForm::Eight) {
                 nNodes = LeadingNodes(nodes);
             } else {
@@ -266,7 +265,7 @@ void KModelComponent::BindRecord(bool createModel)
     const wchar_t* recordName = nullptr;
     if (SUCCEEDED(m_pRecord->GetName(&recordName))) m_pElementName = recordName;
     if (createModel) m_pRecord->CreateInstance(nullptr, kIID_IKElectModel, reinterpret_cast<void**>(&m_pModel));
-    if (!(ElementFlags() & kDynamicNodes)) m_pRecord->GetNumbNodes(&nNodes);
+    if (!(ElementFlags() & kElementFlagDynamicNodes)) m_pRecord->GetNumbNodes(&nNodes);
     AllocateNodes();
     AppendParamDefs();
 }

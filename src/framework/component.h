@@ -19,11 +19,6 @@ class KParamArray;
 class KParameterData;
 struct KWritePlan;
 
-// The host's interface for elements whose node count is synthesised from their parameters.
-struct IKSynthesis : IUnknown {
-    virtual HRESULT QVN_STDCALL Synthesize(double* values, int32_t count) = 0;  // 3
-};
-
 // Shows a message through the host's user-input-output object; 0 when there is none.
 int ShowHostMessage(const char* text, const char* caption, int flags);
 

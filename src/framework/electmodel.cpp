@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cwchar>
 #include <exception>
+#include <fstream>
 #include <new>
 #include <stdexcept>
 

@@ -12,7 +12,6 @@
 namespace qvn {
 
 namespace {
-constexpr int32_t kDynamicNodes = 0x20000;
 constexpr int32_t kAliasRefresh = 0x80;
 
 // The write plans of a list of components for one pass over the grid, given up at its end
@@ -386,7 +385,7 @@ void KNLAgregateModelEx::BuildStructure(IKEnumParamData* params)
         IKEnumParamData* list = nullptr;
         c->GetParamList(&list);
 
-        if ((flags & kDynamicNodes) && model) {
+        if ((flags & kElementFlagDynamicNodes) && model) {
             IKNLAgregateModelEx3* ex3 = nullptr;
             if (SUCCEEDED(model->QueryInterface(kIID_IKNLAgregateModelEx3, reinterpret_cast<void**>(&ex3))) && ex3) {
                 bool call = true;

@@ -1,38 +1,65 @@
-// The conversion of narrow texts in the ANSI code page, Windows-1252: bytes below 0x80 and from
-// 0xA0 on are the characters of the same value; 0x80 to 0x9F are the code page's own, and
-// the five bytes it leaves undefined pass through as their values, as Windows converts them.
+// Conversions between narrow and wide text in the ANSI code page. Here the ANSI code page is
+// Latin-1: each byte is the character of the same number, and a character above 0xFF has no
+// byte, so it becomes the default character as on Windows.
 #include "win32/win32.h"
 
 namespace {
 
-constexpr wchar_t kHigh[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
+constexpr DWORD kErrorInsufficientBuffer = 122;
+constexpr DWORD kErrorInvalidParameter = 87;
 
-wchar_t FromAnsi(unsigned char b) { return b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : static_cast<wchar_t>(b); }
+// The characters to convert: through the terminator for a length of -1.
+template <class C>
+int SourceLength(const C* source, int length)
+{
+    if (length >= 0) return length;
+    int n = 0;
+    while (source[n]) ++n;
+    return n + 1;
+}
+
+template <class To, class From, class Map>
+int Convert(const From* source, int sourceLength, To* dest, int destLength, Map map)
+{
+    if (!source || sourceLength < -1 || destLength < 0 || (destLength > 0 && !dest)) {
+        SetLastError(kErrorInvalidParameter);
+        return 0;
+    }
+    const int n = SourceLength(source, sourceLength);
+    if (destLength == 0) return n;
+    if (n > destLength) {
+        SetLastError(kErrorInsufficientBuffer);
+        return 0;
+    }
+    for (int i = 0; i < n; ++i) dest[i] = map(source[i]);
+    return n;
+}
 
 }  // namespace
 
-int MultiByteToWideChar(UINT codePage, DWORD, LPCSTR text, int bytes, LPWSTR out, int size)
+int MultiByteToWideChar(UINT codePage, DWORD, LPCSTR source, int sourceLength, LPWSTR dest, int destLength)
 {
-    if (codePage != CP_ACP || !text || size < 0) {
-        SetLastError(87);  // the parameter is incorrect
+    if (codePage != CP_ACP) {
+        SetLastError(kErrorInvalidParameter);
         return 0;
     }
-    int n = 0;
-    if (bytes < 0) {
-        while (text[n]) ++n;
-        ++n;  // the terminator is converted too
-    } else {
-        n = bytes;
-    }
-    if (size == 0) return n;
-    if (!out || size < n) {
-        SetLastError(122);  // the buffer is too small
+    return Convert(source, sourceLength, dest, destLength,
+                   [](char c) { return static_cast<wchar_t>(static_cast<unsigned char>(c)); });
+}
+
+int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR source, int sourceLength, LPSTR dest, int destLength,
+                        LPCSTR defaultChar, BOOL* usedDefault)
+{
+    if (usedDefault) *usedDefault = FALSE;
+    if (codePage != CP_ACP) {
+        SetLastError(kErrorInvalidParameter);
         return 0;
     }
-    for (int i = 0; i < n; ++i) out[i] = FromAnsi(static_cast<unsigned char>(text[i]));
-    return n;
+    const char substitute = defaultChar ? *defaultChar : '?';
+    return Convert(source, sourceLength, dest, destLength, [&](wchar_t c) {
+        const auto code = static_cast<uint32_t>(c);
+        if (code <= 0xFF) return static_cast<char>(code);
+        if (usedDefault) *usedDefault = TRUE;
+        return substitute;
+    });
 }

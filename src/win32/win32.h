@@ -53,10 +53,12 @@ QVN_W32 void SetLastError(DWORD code);
 QVN_W32 DWORD FormatMessageA(DWORD flags, const void* source, DWORD messageId, DWORD languageId,
                              LPSTR buffer, DWORD size, va_list* arguments);
 QVN_W32 HLOCAL LocalFree(HLOCAL memory);
-QVN_W32 void DebugBreak();
-// Code pages: the ANSI code page here is Windows-1252.
 #  define CP_ACP 0u
-QVN_W32 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int bytes, LPWSTR out, int size);
+QVN_W32 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceLength, LPWSTR dest,
+                                int destLength);
+QVN_W32 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceLength, LPSTR dest,
+                                int destLength, LPCSTR defaultChar, BOOL* usedDefault);
+QVN_W32 void DebugBreak();
 
 // User interface
 QVN_W32 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT flags);
