@@ -26,6 +26,8 @@ public:
     int32_t RefCount() const { return m_Refs.load(); }
     const std::wstring& Name() const { return m_Name; }
     int32_t Type() const { return m_Type; }
+    // What a host does that gives a parameter another type between initialisations.
+    void Retype(int32_t type) { m_Type = type; }
 
     HRESULT QVN_STDCALL QueryInterface(REFIID riid, void** out) override;
     // Counted atomically: the built-in elements' definitions are shared by every thread's models.

@@ -5,6 +5,7 @@
 #include "instance_params.h"
 
 #include "qvn/host.h"
+#include "qvn/netbuilder.h"
 #include "qvn/paramdef.h"
 #include "qvn/params.h"
 
@@ -69,6 +70,8 @@ HRESULT QVN_STDCALL LeafModel::QueryInterface(REFIID riid, void** out)
         *out = static_cast<IKElectModel*>(this);
     else if (riid == qvn::kIID_IKReportOpPoint)
         *out = static_cast<IKReportOpPoint*>(this);
+    else if ((riid == qvn::kIID_IKExtract_Model || riid == qvn::kIID_IKExtract_ModelEx) && m_Set.Extraction(m_Element))
+        *out = static_cast<IKExtract_ModelEx*>(this);
     if (!*out) return E_NOINTERFACE;
     AddRef();
     return S_OK;
@@ -109,6 +112,51 @@ HRESULT QVN_STDCALL LeafModel::SetOpPointContext(IUnknown* context, const int32_
 {
     m_Contexts.push_back(context);
     return S_OK;
+}
+
+HRESULT QVN_STDCALL LeafModel::GetYMatrix(const KSweepIndex* point, qvn::complex*** rows, int32_t* size)
+{
+    m_YRequests.push_back(*point);
+    const YMatrixSource* source = m_Set.YSource(m_Element);
+    if (!source) return E_NOTIMPL;
+    int32_t n = 0;
+    std::vector<std::complex<double>> values;
+    if (!(*source)(*point, n, values) || n < 1 || values.size() != static_cast<size_t>(n) * n) return E_FAIL;
+    m_YBlock.assign(1, {});
+    m_YBlock.insert(m_YBlock.end(), values.begin(), values.end());
+    m_YRows.assign(static_cast<size_t>(n) + 1, nullptr);
+    for (int32_t r = 1; r <= n; ++r) m_YRows[static_cast<size_t>(r)] = m_YBlock.data() + (r - 1) * n;
+    *rows = reinterpret_cast<qvn::complex**>(m_YRows.data());
+    *size = n;
+    return S_OK;
+}
+
+HRESULT QVN_STDCALL LeafModel::CanExtract() { return m_Set.Extraction(m_Element)->canExtract; }
+HRESULT QVN_STDCALL LeafModel::CanExtractEx(IUnknown*) { return m_Set.Extraction(m_Element)->canExtractEx; }
+HRESULT QVN_STDCALL LeafModel::GetNumbLevels(int32_t* n)
+{
+    *n = 5;
+    return S_OK;
+}
+
+HRESULT QVN_STDCALL LeafModel::ExtractModel(IKNetlistBuilder* builder, int32_t level, IUnknown* callback)
+{
+    m_Callbacks.push_back(callback);
+    const std::string text = "extracted " + Utf8(m_Element.c_str()) + " at level " + std::to_string(level);
+    if (builder) builder->ReportMessage(text.c_str());
+    return m_Set.Extraction(m_Element)->result;
+}
+
+const YMatrixSource* LeafModels::YSource(const std::wstring& element) const
+{
+    auto it = m_YSources.find(element);
+    return it != m_YSources.end() ? &it->second : nullptr;
+}
+
+const LeafExtraction* LeafModels::Extraction(const std::wstring& element) const
+{
+    auto it = m_Extraction.find(element);
+    return it != m_Extraction.end() ? &it->second : nullptr;
 }
 
 LeafModelFactory LeafModels::Factory()

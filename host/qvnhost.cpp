@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cmd_extract.h"
 #include "components.h"
 #include "host_element.h"
 #include "host_params.h"
@@ -16,6 +17,8 @@
 #include "qvn/aggregate.h"
 #include "qvn/paramdef.h"
 #include "standin.h"
+
+int RunTransform(standin::Host& host, HMODULE library, const std::vector<std::string>& args);
 
 namespace {
 
@@ -26,8 +29,16 @@ constexpr int32_t kDepth = 6;
 
 using standin::Utf8;
 
-// A null text is told apart from an empty one.
-std::string Quoted(const wchar_t* text) { return text ? "\"" + Utf8(text) + "\"" : "(null)"; }
+// A null text is told apart from an empty one. Texts here are built by appending: GCC 12 takes
+// "literal" + std::string for an overlapping copy when optimising.
+std::string Quoted(const wchar_t* text)
+{
+    if (!text) return "(null)";
+    std::string quoted = "\"";
+    quoted += Utf8(text);
+    quoted += '"';
+    return quoted;
+}
 
 // The shortest text that reads back to the same double.
 std::string Real(double v)
@@ -98,7 +109,9 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: qvnhost [--library FILE] [load | list | show NAME |\n"
-                 "               run NAME [--sweep F1,F2,... | --sweep START:STOP:N]]\n");
+                 "               run NAME [--sweep F1,F2,... | --sweep START:STOP:N] |\n"
+                 "               extract NAME [--level L] [--sweep ...] |\n"
+                 "               transform DEF [--id ID] [--param NAME=VALUE ...] [--sim VORAN|HSpice]]\n");
     return 2;
 }
 
@@ -129,6 +142,7 @@ public:
     Loaded(const Loaded&) = delete;
     Loaded& operator=(const Loaded&) = delete;
     explicit operator bool() const { return m_Module != nullptr; }
+    HMODULE Module() const { return m_Module; }
 
 private:
     standin::Host& m_Host;
@@ -166,7 +180,8 @@ int List(standin::Host& host, const std::string& library)
         for (int32_t level = 0; level < depth; ++level) {
             const wchar_t* text = nullptr;
             r->GetCategory(level, &text);
-            category += (level ? "\\" : "") + Utf8(text);
+            if (level) category += '\\';
+            category += Utf8(text);
         }
         std::printf("%-8s %-40s %5d  %s\n", Utf8(name).c_str(), category.c_str(), nodes, Utf8(description).c_str());
     }
@@ -367,7 +382,13 @@ std::optional<std::string> Values(const standin::CapturedParam& p)
         }
         any = true;
         if (p.type == IKParamDef::Complex)
-            text += "(" + Real(p.complexes[k].real()) + "," + Real(p.complexes[k].imag()) + ")";
+        {
+            text += '(';
+            text += Real(p.complexes[k].real());
+            text += ',';
+            text += Real(p.complexes[k].imag());
+            text += ')';
+        }
         else
             text += Real(p.reals[k]);
     }
@@ -392,7 +413,10 @@ void PrintParams(const std::vector<standin::CapturedParam>& params)
 void PrintComponent(int index, IKModelComponent* c, const standin::LeafModels& leaves, int32_t points)
 {
     std::string line = "component " + std::to_string(index) + ": " + Utf8(standin::ComponentName(c).c_str()) + " nodes";
-    for (int32_t node : standin::ComponentNodes(c)) line += " " + std::to_string(node);
+    for (int32_t node : standin::ComponentNodes(c)) {
+        line += ' ';
+        line += std::to_string(node);
+    }
     IKElectModel* model = nullptr;
     c->GetModel(&model);
     const standin::LeafModel* leaf = nullptr;
@@ -444,7 +468,10 @@ int Run(standin::Host& host, const standin::LeafModels& leaves, const std::strin
     const int32_t points = static_cast<int32_t>(frequencies.size());
 
     std::string line = "model " + name + " over " + std::to_string(points) + " points of _FREQ:";
-    for (double f : frequencies) line += " " + Real(f);
+    for (double f : frequencies) {
+        line += ' ';
+        line += Real(f);
+    }
     std::printf("%s\ninstance %s parameters:\n", line.c_str(), Utf8(instance).c_str());
     for (size_t k = 0; k < params.Size(); ++k) {
         const auto c = standin::CaptureParam(&params[k], 1, 1);
@@ -505,17 +532,34 @@ int main(int argc, char** argv)
 {
     std::string library = QVN_DEFAULT_LIBRARY;
     std::optional<std::string> sweepSpec;
+    std::optional<std::string> levelSpec;
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) {
+        if (words.empty() && !std::strcmp(argv[i], "transform")) {
+            const std::vector<std::string> rest(argv + i + 1, argv + argc);
+            standin::Host host;
+            Loaded loaded(host, library);
+            const int code = RunTransform(host, loaded.Module(), rest);
+            PrintHostReports(host);
+            return code;
+        }
         if (!std::strcmp(argv[i], "--library") && i + 1 < argc) library = argv[++i];
         else if (!std::strcmp(argv[i], "--sweep") && i + 1 < argc) sweepSpec = argv[++i];
+        else if (!std::strcmp(argv[i], "--level") && i + 1 < argc) levelSpec = argv[++i];
         else if (argv[i][0] == '-') return Usage();
         else words.push_back(argv[i]);
     }
     const std::string command = words.empty() ? "load" : words[0];
-    const size_t expected = command == "show" || command == "run" ? 2 : 1;
-    if (words.size() > expected || (expected == 2 && words.size() != 2) || (sweepSpec && command != "run"))
+    const size_t expected = command == "show" || command == "run" || command == "extract" ? 2 : 1;
+    if (words.size() > expected || (expected == 2 && words.size() != 2) ||
+        (sweepSpec && command != "run" && command != "extract") || (levelSpec && command != "extract"))
         return Usage();
+    int32_t level = 0;
+    if (levelSpec) {
+        const char* end = levelSpec->data() + levelSpec->size();
+        auto [ptr, ec] = std::from_chars(levelSpec->data(), end, level);
+        if (ec != std::errc() || ptr != end) return Usage();
+    }
     std::vector<double> frequencies = {1e9, 2e9, 3e9};
     if (sweepSpec) {
         auto parsed = ParseSweep(*sweepSpec);
@@ -533,5 +577,6 @@ int main(int argc, char** argv)
     if (command == "list") return List(host, library);
     if (command == "show") return Show(host, library, words[1]);
     if (command == "run") return Run(host, leaves, library, words[1], frequencies);
+    if (command == "extract") return standin::Extract(host, leaves, library, words[1], frequencies, level);
     return Usage();
 }

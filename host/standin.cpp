@@ -68,7 +68,7 @@ public:
     HRESULT QVN_STDCALL ReportMessage(const char* text) override { return Host::Current().ReportMessage(text); }
     QVN_NOOP_SLOT(8) QVN_NOOP_SLOT(9) QVN_NOOP_SLOT(10) QVN_NOOP_SLOT(11) QVN_NOOP_SLOT(12) QVN_NOOP_SLOT(13)
     QVN_NOOP_SLOT(14) QVN_NOOP_SLOT(15)
-    int32_t QVN_STDCALL GetQueryState() override { return 0; }
+    int32_t QVN_STDCALL GetQueryState() override { return Host::Current().QueryState(); }
     QVN_NOOP_SLOT(17) QVN_NOOP_SLOT(18) QVN_NOOP_SLOT(19) QVN_NOOP_SLOT(20) QVN_NOOP_SLOT(21) QVN_NOOP_SLOT(22)
     QVN_NOOP_SLOT(23) QVN_NOOP_SLOT(24) QVN_NOOP_SLOT(25) QVN_NOOP_SLOT(26) QVN_NOOP_SLOT(27) QVN_NOOP_SLOT(28)
     QVN_NOOP_SLOT(29) QVN_NOOP_SLOT(30) QVN_NOOP_SLOT(31) QVN_NOOP_SLOT(32) QVN_NOOP_SLOT(33) QVN_NOOP_SLOT(34)
@@ -83,7 +83,7 @@ public:
         return *out ? S_OK : E_FAIL;
     }
     QVN_NOOP_SLOT(60) QVN_NOOP_SLOT(61) QVN_NOOP_SLOT(62) QVN_NOOP_SLOT(63) QVN_NOOP_SLOT(64) QVN_NOOP_SLOT(65)
-    HRESULT QVN_STDCALL GetSimulatorOptions(int32_t, void** out) override
+    HRESULT QVN_STDCALL GetSimulatorOptions(uint32_t, const char*, IUserOptions** out) override
     {
         if (out) *out = nullptr;
         return E_NOTIMPL;
@@ -142,11 +142,13 @@ Host::Host() : m_CommonFolder(kBinFolder)
     if (g_Current) throw std::logic_error("one stand-in host at a time");
     g_Current = this;
     qvnw::ResetModules();
+    qvnw::ResetFiles();
     qvnw::ClearMessageBoxes();
     qvnw::ClearDebugReports();
     qvnw::SetProcessImage(kExePath);
     for (const auto& f : kRecordFunctions) m_Offers[f.name] = Offer::Plain;
     m_BuiltIns = MakeBuiltinRecords(m_LeafFactory);
+    m_Transformers = std::make_unique<class Transformers>();
     DefineEleFact();
     DefineCommon();
 }
@@ -170,13 +172,19 @@ void Host::DefineEleFact()
         const auto& f = kRecordFunctions[i];
         switch (m_Offers[f.name]) {
         case Offer::Plain: exports.emplace_back(f.name, kRecordFunctionAddresses[i]); break;
-        case Offer::Decorated:
-            exports.emplace_back("_" + std::string(f.name) + "@" + std::to_string(f.argumentBytes),
-                                 kRecordFunctionAddresses[i]);
+        case Offer::Decorated: {
+            // Built by appending: GCC 12 mistakes "_" + std::string for an overlapping copy at -O3.
+            std::string decorated = "_";
+            decorated += f.name;
+            decorated += '@';
+            decorated += std::to_string(f.argumentBytes);
+            exports.emplace_back(decorated, kRecordFunctionAddresses[i]);
             break;
+        }
         case Offer::Missing: break;
         }
     }
+    AddFactoryExports(exports, m_Offers);
     for (const auto& e : m_ExtraEleFact) exports.push_back(e);
     qvnw::DefineModule(path, exports);
 }

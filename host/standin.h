@@ -12,6 +12,7 @@
 #include "builtin_records.h"
 #include "qvn/host.h"
 #include "qvn/record.h"
+#include "transformers.h"
 #include "win32/host_control.h"
 
 namespace standin {
@@ -66,7 +67,13 @@ public:
     void RemoveEleFactExport(const std::string& name);
     // The units object that the common object hands out; null: the host has none.
     void SetUnitsObject(IHostUnits* units) { m_Units = units; }
+    // The factories of item transformers and simulator defaults; their exports are offered
+    // by default and follow OfferRecordFunction like the record functions.
+    class Transformers& Transformers() { return *m_Transformers; }
     IHostUnits* UnitsObject() const { return m_Units; }
+    // What the common object's query at slot 16 answers (default 0).
+    void SetQueryState(int32_t state) { m_QueryState = state; }
+    int32_t QueryState() const { return m_QueryState; }
 
     // Loading a model library found at a real path; it appears at kModelsFolder.
     HMODULE Load(const std::string& realPath);
@@ -136,6 +143,8 @@ private:
     std::map<HMODULE, std::string> m_Loaded;
     std::vector<std::pair<std::string, void*>> m_ExtraEleFact;
     IHostUnits* m_Units = nullptr;
+    int32_t m_QueryState = 0;
+    std::unique_ptr<class Transformers> m_Transformers;
     LeafModelFactory m_LeafFactory;
     std::vector<std::unique_ptr<BuiltinRecord>> m_BuiltIns;
 };

@@ -399,7 +399,8 @@ TEST_F(ElectModelTest, ExtractionInterfaceAnswersLevelsAndSharesTheReferenceCoun
     EXPECT_EQ(static_cast<void*>(extract), static_cast<void*>(static_cast<IKExtract_ModelEx*>(m_Model)));
     EXPECT_EQ(extract->Release(), 1u);
     EXPECT_EQ(extract->CanExtract(), S_FALSE);
-    EXPECT_EQ(extract->ExtractModel(nullptr, 0, nullptr), E_NOTIMPL);
+    // The base model writes nothing, but keeps the callback until it is replaced or the model goes.
+    EXPECT_EQ(extract->ExtractModel(nullptr, 0, nullptr), S_OK);
 
     const char* name = "unchanged";
     for (int32_t level : {5, -1}) {
@@ -487,6 +488,14 @@ TEST_F(ElectModelTest, RangeChecksThrowOrWarnWithTheirTexts)
     EXPECT_EQ(thrown([&] { m_Model->CheckRange("R", 1.0000000000000004, 0.0, 1.0, false, 0, 0); }),
               "R=1, must be <= 1");
     EXPECT_EQ(thrown([&] { m_Model->CheckRange("R", -huge, huge, huge, false, 0, 0); }), "");
+    // Negative limits: a value equal to the limit passes, one beyond the tolerance fails.
+    EXPECT_EQ(thrown([&] { m_Model->CheckRange("V", -1.0, -1.0, huge, false, 0, 0); }), "");
+    EXPECT_EQ(thrown([&] { m_Model->CheckRange("V", -1.0000000000000002, -1.0, huge, false, 0, 0); }), "");
+    EXPECT_EQ(thrown([&] { m_Model->CheckRange("V", -1.0000000000000004, -1.0, huge, false, 0, 0); }),
+              "V=-1, must be >= -1");
+    EXPECT_EQ(thrown([&] { m_Model->CheckRange("V", -2.0, -3.0, -2.0, false, 0, 0); }), "");
+    EXPECT_EQ(thrown([&] { m_Model->CheckRange("V", -1.9999999999999993, -3.0, -2.0, false, 0, 0); }),
+              "V=-2, must be <= -2");
     EXPECT_EQ(thrown([&] { m_Model->CheckPositive("L", 0.0, 0); }), "L=0, must be > 0");
 
     m_Model->CheckRange("R", 0.5, 1.0, huge, true, 3, 0);

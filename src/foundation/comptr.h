@@ -108,16 +108,17 @@ public:
     }
 };
 
-// The reference count of an object of class T that implements interface I. It starts at 0:
-// the first holder adds the first reference, and the last Release deletes the object.
+// The reference count of an object of class T that implements interface I, and I's IUnknown
+// slots: the object has one table and one IUnknown. The count starts at 0: the first holder
+// adds the first reference, and the last Release deletes the object.
 template <class T, class I>
-class CFakeComImpl : public IUnknown {
+class CFakeComImpl : public I {
 public:
     HRESULT QVN_STDCALL QueryInterface(REFIID riid, void** out) override
     {
         if (!out) return E_POINTER;
         if (riid == kIID_IUnknown) {
-            IUnknown* self = static_cast<I*>(static_cast<T*>(this));
+            IUnknown* self = static_cast<I*>(this);
             *out = self;
             self->AddRef();
             return S_OK;

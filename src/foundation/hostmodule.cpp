@@ -87,4 +87,10 @@ HMODULE ThisModule()
     return module;
 }
 
+bool IsCommonQueryClear()
+{
+    ICommonObject* common = GetCommonObject();
+    return common && common->GetQueryState() == 0;
+}
+
 }  // namespace qvn

@@ -15,6 +15,8 @@ void* LoadHostModuleProc(const char* moduleName, const char* procName, bool quie
 void ShowLoadErrorBox(const char* format, const char* moduleName, const char* procName);
 const char* GetMessageCaption();
 const char* MakeNarrowArgFormat(const char* format);
+// The common object's query at slot 16: true when it answers 0 (false without the object).
+bool IsCommonQueryClear();
 
 // Fills the cache from the module's getter while it is null. Threads may ask together: each
 // sees either null or a whole pointer, and the first object stored stays.

@@ -27,7 +27,6 @@ namespace {
 const char kCreateCaption[] = "Error Creating Component in Aggregate Model";
 const char kCaret[] = "^";
 constexpr int kErrorIcon = 16;
-constexpr int32_t kDynamicNodes = 0x20000;
 constexpr double kStampBound = 1e20;
 
 void ShowCreateError(const char* format, const wchar_t* name)
@@ -165,7 +164,7 @@ void KModelComponent::ConstructByName(const wchar_t* name, KModelComponent** lis
                             m_pElementName);
             return;
         }
-        if (ElementFlags() & kDynamicNodes) {
+        if (ElementFlags() & kElementFlagDynamicNodes) {
             if (form == NodeForm::Eight) {
                 nNodes = LeadingNodes(nodes);
             } else if (form == NodeForm::Counted) {
@@ -203,7 +202,7 @@ void KModelComponent::ConstructByRecord(IKElementRecord* record, KModelComponent
         return;
     }
     try {
-        if (ElementFlags() & kDynamicNodes) {
+        if (ElementFlags() & kElementFlagDynamicNodes) {
             if (form == NodeForm::Eight) {
                 nNodes = LeadingNodes(nodes);
             } else {
@@ -266,7 +265,7 @@ void KModelComponent::BindRecord(bool createModel)
     const wchar_t* recordName = nullptr;
     if (SUCCEEDED(m_pRecord->GetName(&recordName))) m_pElementName = recordName;
     if (createModel) m_pRecord->CreateInstance(nullptr, kIID_IKElectModel, reinterpret_cast<void**>(&m_pModel));
-    if (!(ElementFlags() & kDynamicNodes)) m_pRecord->GetNumbNodes(&nNodes);
+    if (!(ElementFlags() & kElementFlagDynamicNodes)) m_pRecord->GetNumbNodes(&nNodes);
     AllocateNodes();
     AppendParamDefs();
 }
@@ -295,6 +294,7 @@ KModelComponent::~KModelComponent() { ReleaseParts(); }
 
 void KModelComponent::ReleaseParts()
 {
+    DropParamWritePlans();
     FreeNodes();
     if (m_pModel) m_pModel->Release();
     m_pModel = nullptr;
@@ -432,8 +432,17 @@ const char* KModelComponent::QualifyName(const char* prefix) { return prefix; }
 
 // Parameters
 
+inline const KWritePlan* KModelComponent::PlanAt(int32_t index) const
+{
+    if (!m_pPlans || m_PlanEpoch != g_WriteEpoch || static_cast<uint32_t>(index) >= static_cast<uint32_t>(m_nPlans))
+        return nullptr;
+    return &m_pPlans[index];
+}
+
 void KModelComponent::SetRealParam(int32_t index, const KSweepIndex& at, double value)
 {
+    const KWritePlan* plan = PlanAt(index);
+    if (plan && plan->StoreReal(at, value)) return;
     if (KParameterData* p = m_pParams ? m_pParams->ItemAt(index) : nullptr) p->SetReal(at, value);
 }
 
@@ -441,7 +450,10 @@ void KModelComponent::SetRealParam(int32_t index, double value) { SetRealParam(i
 
 void KModelComponent::SetIntParam(int32_t index, const KSweepIndex& at, double value)
 {
-    if (KParameterData* p = m_pParams ? m_pParams->ItemAt(index) : nullptr) p->SetInt(at, TruncateToInt32(value));
+    const int32_t v = TruncateToInt32(value);
+    const KWritePlan* plan = PlanAt(index);
+    if (plan && plan->StoreInt(at, v)) return;
+    if (KParameterData* p = m_pParams ? m_pParams->ItemAt(index) : nullptr) p->SetInt(at, v);
 }
 
 void KModelComponent::SetIntParam(int32_t index, double value) { SetIntParam(index, KSweepIndex(0, 0), value); }
@@ -450,6 +462,8 @@ void KModelComponent::SetCmplxParam(int32_t index, complex value) { SetCmplxPara
 
 void KModelComponent::SetCmplxParam(int32_t index, const KSweepIndex& at, complex value)
 {
+    const KWritePlan* plan = PlanAt(index);
+    if (plan && plan->StoreCmplx(at, value)) return;
     if (KParameterData* p = m_pParams ? m_pParams->ItemAt(index) : nullptr) p->SetCmplx(at, value);
 }
 
@@ -595,20 +609,82 @@ void KModelComponent::ResizeParams(int32_t rows, int32_t cols, bool skipSingle)
     ForEachParam(skipSingle, [&](KParameterData* p) { p->Resize(rows, cols); });
 }
 
+namespace {
+// What resetting a value at a point writes, by its type.
+template <class Value>
+void ResetValue(Value& v, int32_t type, const KSweepIndex& at)
+{
+    switch (type) {
+    case IKParamDef::Real:
+    case IKParamDef::RealVector: v.Real(at, kUnsetReal); break;
+    case IKParamDef::Complex: v.Cmplx(at, complex(kUnsetReal, kUnsetReal)); break;
+    case IKParamDef::Integer:
+    case IKParamDef::Enumeration: v.Int(at, kUnsetInt); break;
+    case IKParamDef::String:
+    case IKParamDef::FileName: v.Text(); break;
+    default: break;
+    }
+}
+}  // namespace
+
 void KModelComponent::ResetParamsAt(const KSweepIndex& at, bool skipSingle)
 {
-    ForEachParam(skipSingle, [&](KParameterData* p) {
-        switch (TypeOf(p)) {
-        case IKParamDef::Real:
-        case IKParamDef::RealVector: p->SetReal(at, kUnsetReal); break;
-        case IKParamDef::Complex: p->SetCmplx(at, complex(kUnsetReal, kUnsetReal)); break;
-        case IKParamDef::Integer:
-        case IKParamDef::Enumeration: p->SetInt(at, kUnsetInt); break;
-        case IKParamDef::String:
-        case IKParamDef::FileName: p->SetText(""); break;
-        default: break;
+    if (m_pPlans && m_PlanEpoch == g_WriteEpoch && m_bPlansWalked) {
+        // The walk would report nothing and read every type and flag from the plans.
+        for (int32_t i = 0; i < m_nPlans; ++i) {
+            const KWritePlan& plan = m_pPlans[i];
+            if (skipSingle && (plan.flags & kParamFlagSingleValued)) continue;
+            struct {
+                const KWritePlan& plan;
+                void Real(const KSweepIndex& point, double v) { if (!plan.StoreReal(point, v)) plan.value->SetReal(point, v); }
+                void Cmplx(const KSweepIndex& point, const complex& v)
+                {
+                    if (!plan.StoreCmplx(point, v)) plan.value->SetCmplx(point, v);
+                }
+                void Int(const KSweepIndex& point, int32_t v) { if (!plan.StoreInt(point, v)) plan.value->SetInt(point, v); }
+                void Text()
+                {
+                    if (plan.can & KWritePlan::kSetText) plan.value->StoreText("");
+                    else plan.value->SetText("");
+                }
+            } planned{plan};
+            ResetValue(planned, plan.type, at);
         }
+        return;
+    }
+    ForEachParam(skipSingle, [&](KParameterData* p) {
+        struct {
+            KParameterData* p;
+            void Real(const KSweepIndex& point, double v) { p->SetReal(point, v); }
+            void Cmplx(const KSweepIndex& point, const complex& v) { p->SetCmplx(point, v); }
+            void Int(const KSweepIndex& point, int32_t v) { p->SetInt(point, v); }
+            void Text() { p->SetText(""); }
+        } full{p};
+        ResetValue(full, TypeOf(p), at);
     });
+}
+
+void KModelComponent::PlanParamWrites()
+{
+    DropParamWritePlans();
+    const int32_t n = ParamCount(m_pParams);
+    if (n <= 0) return;
+    m_pPlans = new KWritePlan[static_cast<size_t>(n)];
+    m_nPlans = n;
+    m_bPlansWalked = true;
+    for (int32_t i = 0; i < n; ++i) {
+        KWritePlan& plan = m_pPlans[i];
+        if (KParameterData* p = m_pParams->ItemAt(i)) p->PlanWrites(plan);
+        m_bPlansWalked = m_bPlansWalked && (plan.can & KWritePlan::kWalked);
+    }
+    m_PlanEpoch = g_WriteEpoch;
+}
+
+void KModelComponent::DropParamWritePlans()
+{
+    delete[] m_pPlans;
+    m_pPlans = nullptr;
+    m_nPlans = 0;
 }
 
 void KModelComponent::ClearChangedAll()

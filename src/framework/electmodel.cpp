@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cwchar>
 #include <exception>
+#include <fstream>
 #include <new>
 #include <stdexcept>
 
@@ -470,10 +471,13 @@ IUnknown* KElectModel::QueryElementService()
 
 HRESULT QVN_STDCALL KElectModel::CanExtract() { return S_FALSE; }
 
-HRESULT QVN_STDCALL KElectModel::ExtractModel(IKNetlistBuilder*, int32_t, IUnknown*)
+HRESULT QVN_STDCALL KElectModel::ExtractModel(IKNetlistBuilder* builder, int32_t level, IUnknown* callback)
 {
-    // The netlist export is not part of this library yet.
-    return E_NOTIMPL;
+    return Guarded(" in ExtractModel", L"Unexpected exception in ExtractModel", [&]() -> HRESULT {
+        m_ExtractCallback = callback;
+        DoExtractModel(builder, level);
+        return S_OK;
+    });
 }
 
 HRESULT QVN_STDCALL KElectModel::GetNumbLevels(int32_t* n)

@@ -1,5 +1,7 @@
 #include "framework/nlaggregate.h"
 
+#include "framework/aggexport.h"
+
 #include <exception>
 #include <stdexcept>
 
@@ -10,8 +12,27 @@
 namespace qvn {
 
 namespace {
-constexpr int32_t kDynamicNodes = 0x20000;
 constexpr int32_t kAliasRefresh = 0x80;
+
+// The write plans of a list of components for one pass over the grid, given up at its end
+// also when the pass throws.
+class PlannedWrites {
+public:
+    PlannedWrites(KModelComponent* first, KModelComponent* end) : m_First(first), m_End(end)
+    {
+        for (KModelComponent* c = m_First; c != m_End; c = c->GetNextInList()) c->PlanParamWrites();
+    }
+    PlannedWrites(const PlannedWrites&) = delete;
+    PlannedWrites& operator=(const PlannedWrites&) = delete;
+    ~PlannedWrites()
+    {
+        for (KModelComponent* c = m_First; c != m_End; c = c->GetNextInList()) c->DropParamWritePlans();
+    }
+
+private:
+    KModelComponent* m_First;
+    KModelComponent* m_End;
+};
 }  // namespace
 
 // KNLAgregateModel
@@ -61,6 +82,7 @@ void KNLAgregateModel::OnParamsFetched()
     const int32_t cols = GetNumbPoints2();
     for (KModelComponent* c = m_pComponents; c; c = c->GetNextInList()) {
         c->ResizeParams(rows, cols, m_bParamsSized);
+        const PlannedWrites plans(c, c->GetNextInList());
         for (int32_t i = 0; i < rows; ++i)
             for (int32_t j = 0; j < cols; ++j) c->ResetParamsAt(KSweepIndex(i, j), m_bParamsSized);
     }
@@ -76,6 +98,7 @@ void KNLAgregateModel::Prepare(int32_t)
     m_bFlag1 = false;
     m_bFlag0 = false;
     try {
+        const PlannedWrites plans(m_pComponents, nullptr);
         for (int32_t i = 0; i < rows; ++i)
             for (int32_t j = 0; j < cols; ++j) SetComponentParameters(KSweepIndex(i, j));
     } catch (...) {
@@ -344,7 +367,7 @@ HRESULT KNLAgregateModelEx::NextFlattened(IKModelComponent** c)
     return next ? S_OK : S_FALSE;
 }
 
-HRESULT QVN_STDCALL KNLAgregateModelEx::CanExtract() { return 0; }
+HRESULT QVN_STDCALL KNLAgregateModelEx::CanExtract() { return S_OK; }
 
 void KNLAgregateModelEx::BuildStructure(IKEnumParamData* params)
 {
@@ -362,7 +385,7 @@ void KNLAgregateModelEx::BuildStructure(IKEnumParamData* params)
         IKEnumParamData* list = nullptr;
         c->GetParamList(&list);
 
-        if ((flags & kDynamicNodes) && model) {
+        if ((flags & kElementFlagDynamicNodes) && model) {
             IKNLAgregateModelEx3* ex3 = nullptr;
             if (SUCCEEDED(model->QueryInterface(kIID_IKNLAgregateModelEx3, reinterpret_cast<void**>(&ex3))) && ex3) {
                 bool call = true;
@@ -413,6 +436,18 @@ void KNLAgregateModelEx1::NumberComponents()
         nested->AssignNumbers(nodes.data(), &nextFree, &first);
         branch -= nb;
     }
+}
+
+// Extraction: the terminals 1 to the number of ports, and the frequencies of the first sweep.
+void KNLAgregateModel::DoExtractModel(IKNetlistBuilder* builder, int32_t level)
+{
+    std::vector<int32_t> terminals(static_cast<size_t>(m_nPorts > 0 ? m_nPorts : 0));
+    for (size_t i = 0; i < terminals.size(); ++i) terminals[i] = static_cast<int32_t>(i) + 1;
+    std::vector<double> freqs(static_cast<size_t>(GetNumbPoints1() > 0 ? GetNumbPoints1() : 0));
+    for (size_t i = 0; i < freqs.size(); ++i) freqs[i] = GetFrequency(KSweepIndex(static_cast<int32_t>(i), 0));
+    g_pfnExportAggregateNetlist(builder, level, static_cast<int32_t>(terminals.size()), terminals.data(),
+                                static_cast<int32_t>(freqs.size()), freqs.data(), m_pComponents,
+                                GetExtractCallback());
 }
 
 }  // namespace qvn

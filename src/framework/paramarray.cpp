@@ -185,14 +185,9 @@ HRESULT KParamArray::Count(int32_t* out)
     return S_OK;
 }
 
-KParameterData* KParamArray::ItemAt(int32_t index) const
-{
-    if (index < 0 || index >= Size()) return nullptr;
-    return m_Params[static_cast<size_t>(index)];
-}
-
 void KParamArray::Clear()
 {
+    InvalidateWritePlans();
     for (KParameterData* value : m_Params) delete value;
     m_Params.clear();
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/write_epoch.h"
 #include "qvn/params.h"
 
 namespace qvn {
@@ -58,11 +59,19 @@ public:
     HRESULT QVN_STDCALL Count(int32_t* out) override;
     HRESULT QVN_STDCALL ItemEx(int32_t index, IKParameterDataEx** out) override;
 
-    KParameterData* ItemAt(int32_t index) const;
+    // Null outside the list.
+    KParameterData* ItemAt(int32_t index) const
+    {
+        return index >= 0 && index < Size() ? m_Params[static_cast<size_t>(index)] : nullptr;
+    }
     int32_t Size() const { return static_cast<int32_t>(m_Params.size()); }
     void Reserve(int32_t n);
     // The array takes the value; Clear deletes it.
-    void Append(KParameterData* value) { m_Params.push_back(value); }
+    void Append(KParameterData* value)
+    {
+        InvalidateWritePlans();
+        m_Params.push_back(value);
+    }
     // Deletes every value, then empties the list.
     void Clear();
     void ShowError(int32_t code, const char* text);

@@ -207,22 +207,50 @@ HRESULT QVN_STDCALL KElementRecord::GetDelegateObject(IUnknown** out)
 
 HRESULT QVN_STDCALL KElementRecord::GetComment(const wchar_t** out) { return PutOut(out, m_Comment.c_str()); }
 
-void KElementRecord::BuildOpPoints()
+namespace {
+// The records whose lists this thread is building, innermost first.
+struct BuildingFrame {
+    const KElementRecord* record;
+    const BuildingFrame* outer;
+};
+thread_local const BuildingFrame* t_Building = nullptr;
+}  // namespace
+
+bool KElementRecord::BuildOpPoints()
 {
-    if (m_OpPointsBuilt.load(std::memory_order_acquire)) return;
+    if (m_OpPointsBuilt.load(std::memory_order_acquire)) return true;
+    for (const BuildingFrame* f = t_Building; f; f = f->outer)
+        if (f->record == this) return false;
+    // Built without the lock: building calls the host and other records, which may ask this
+    // one in turn, from this thread or another.
+    OpPointList list;
+    {
+        const BuildingFrame frame{this, t_Building};
+        t_Building = &frame;
+        try {
+            list = ExpandOpPoints();
+        } catch (...) {
+            t_Building = frame.outer;
+            throw;
+        }
+        t_Building = frame.outer;
+    }
     std::lock_guard<std::mutex> lock(m_OpPointsLock);
-    if (m_OpPointsBuilt.load(std::memory_order_relaxed)) return;
-    ExpandOpPoints();
+    if (m_OpPointsBuilt.load(std::memory_order_relaxed)) return true;  // another thread was first
+    m_OwnedOpPoints = std::move(list.owned);
+    m_OpPoints = list.points;
+    m_numb_op_points = list.count;
     m_OpPointsBuilt.store(true, std::memory_order_release);
+    return true;
 }
 
-void KElementRecord::ExpandOpPoints()
+KElementRecord::OpPointList KElementRecord::ExpandOpPoints()
 {
     const KOpPntRegister* table = GetOpPointTable();
     std::vector<KOpPntRegister> expanded;
     int32_t n = 0;
     int32_t subElements = 0;
-    m_numb_op_points = 0;
+    OpPointList result;
     for (; table && table[n].name; ++n) {
         const KOpPntRegister& entry = table[n];
         if (!(entry.flags & kOpPointSubElement)) continue;
@@ -257,18 +285,18 @@ void KElementRecord::ExpandOpPoints()
             expanded.push_back(point);
         }
     }
-    m_numb_op_points = n;
+    result.count = n;
     if (subElements == 0) {
-        m_OpPoints = table;
-        return;
+        result.points = table;
+        return result;
     }
     const size_t total = static_cast<size_t>(n) + expanded.size();
-    std::unique_ptr<KOpPntRegister[]> list(new KOpPntRegister[total]);
-    for (int32_t i = 0; i < n; ++i) list[i] = table[i];
-    for (size_t i = 0; i < expanded.size(); ++i) list[n + i] = expanded[i];
-    m_OwnedOpPoints = std::move(list);
-    m_OpPoints = m_OwnedOpPoints.get();
-    m_numb_op_points = static_cast<int32_t>(total);
+    result.owned.reset(new KOpPntRegister[total]);
+    for (int32_t i = 0; i < n; ++i) result.owned[i] = table[i];
+    for (size_t i = 0; i < expanded.size(); ++i) result.owned[n + i] = expanded[i];
+    result.points = result.owned.get();
+    result.count = static_cast<int32_t>(total);
+    return result;
 }
 
 void KElementRecord::ReleaseOpPoints(const KOpPntRegister* staticTable)
@@ -281,7 +309,7 @@ HRESULT KElementRecord::OpPointsReady(int32_t indexZB, const CheckSite* site)
 {
     // The build and the index check can both throw (a sub-record, the host's report).
     return GuardedCall([&]() -> HRESULT {
-        BuildOpPoints();
+        if (!BuildOpPoints()) return E_FAIL;  // asked again while it is built
         if (site && !Check(indexZB >= 0 && indexZB < m_numb_op_points, *site)) return E_INVALIDARG;
         return S_OK;
     });

@@ -23,9 +23,6 @@ inline constexpr uint32_t kOpPointSubElement = 0x8;  // names a sub-element: "in
 inline constexpr uint32_t kOpPointFromSubRecord = 0x10;
 inline constexpr uint32_t kOpPointOwnsName = 0x20;
 
-// The element flag of an element whose node count comes from the aggregate that uses it.
-inline constexpr int32_t kElementFlagDynamicNodes = 0x20000;
-
 // One operating-point or sub-element entry. Exactly the entries with kOpPointOwnsName own a heap
 // copy of their name. A table ends with an entry whose name is null.
 struct KOpPntRegister {
@@ -89,8 +86,10 @@ public:
     virtual ~KElementRecord();
     virtual const KOpPntRegister* GetOpPointTable() = 0;
 
-    // Builds the operating-point list on first use, once even when host threads ask together.
-    void BuildOpPoints();
+    // Builds the operating-point list on first use; when host threads ask together, the first
+    // list built is the one kept. False while this thread is building it already (a table that
+    // leads back to this record through its sub-elements): the list is not ready then.
+    bool BuildOpPoints();
     // Frees the list unless it is the given static table; reads no entry of the table.
     void ReleaseOpPoints(const KOpPntRegister* staticTable);
 
@@ -99,7 +98,12 @@ protected:
     IUnknown* m_Delegates[4] = {nullptr, nullptr, nullptr, nullptr};
 
 private:
-    void ExpandOpPoints();
+    struct OpPointList {
+        const KOpPntRegister* points = nullptr;  // the static table itself or owned
+        std::unique_ptr<KOpPntRegister[]> owned;
+        int32_t count = 0;
+    };
+    OpPointList ExpandOpPoints();
     // Builds the list if needed and, with a site, checks the index against it.
     HRESULT OpPointsReady(int32_t indexZB, const CheckSite* site);
 
@@ -107,7 +111,7 @@ private:
     std::unique_ptr<KOpPntRegister[]> m_OwnedOpPoints;
     int32_t m_numb_op_points = 0;
     std::atomic<bool> m_OpPointsBuilt{false};
-    std::mutex m_OpPointsLock;
+    std::mutex m_OpPointsLock;  // held only to publish the list, never while it is built
     std::unique_ptr<wchar_t[]> m_PathCopy;  // level 0 points at its start
     const wchar_t* m_Levels[kMaxCategoryDepth];
     std::wstring m_ElementName;

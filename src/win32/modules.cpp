@@ -185,6 +185,22 @@ std::vector<std::string> LoadAttempts()
 
 using namespace qvnw;
 
+namespace {
+// The module behind a handle that this layer gave out, or null: a stale or made-up handle is
+// refused, as GlobalLock refuses one, instead of being read. The caller holds the lock.
+Module* KnownModule(HMODULE module)
+{
+    auto& s = state();
+    auto* m = reinterpret_cast<Module*>(module);
+    if (!m) return nullptr;
+    if (m == &s.image) return m;
+    for (auto& [key, known] : s.modules)
+        if (known.get() == m) return m;
+    s.lastError = 6;  // the handle is invalid
+    return nullptr;
+}
+}  // namespace
+
 HMODULE LoadLibraryA(LPCSTR name)
 {
     auto& s = state();
@@ -206,7 +222,7 @@ BOOL FreeLibrary(HMODULE module)
 {
     auto& s = state();
     std::unique_lock g(s.lock);
-    Module* m = reinterpret_cast<Module*>(module);
+    Module* m = KnownModule(module);
     if (!m || m == &s.image || m->refs <= 0) return FALSE;
     if (--m->refs == 0 && m->dl) {
         void* dl = m->dl;
@@ -222,7 +238,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name)
 {
     auto& s = state();
     std::lock_guard g(s.lock);
-    Module* m = reinterpret_cast<Module*>(module);
+    Module* m = KnownModule(module);
     if (!m || !name) return nullptr;
     for (auto& [n, fn] : m->exports)
         if (n == name) return reinterpret_cast<FARPROC>(fn);
@@ -272,8 +288,8 @@ DWORD CopyModuleName(HMODULE module, C* buffer, DWORD size)
 {
     auto& s = state();
     std::lock_guard g(s.lock);
-    Module* m = module ? reinterpret_cast<Module*>(module) : &s.image;
-    if (!buffer || size == 0) return 0;
+    Module* m = module ? KnownModule(module) : &s.image;
+    if (!m || !buffer || size == 0) return 0;
     const std::string& p = m->path;
     DWORD n = static_cast<DWORD>(p.size());
     if (n >= size) {

@@ -23,6 +23,7 @@ struct State {
     Module image;
     std::string currentDir = "C:\\";
     std::vector<std::string> loadAttempts;
+    std::map<std::string, std::string> files;  // key: upper-cased path
     std::vector<MessageBoxRecord> boxes;
     std::vector<int> boxAnswers;
     HWND activeWindow = nullptr;
