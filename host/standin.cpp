@@ -248,10 +248,15 @@ void Host::SetQvnDir(const char* folder)
     else unsetenv("qvndir");
 }
 
-HMODULE Host::Load(const std::string& realPath)
+std::string Host::DefaultPlace(const std::string& realPath)
 {
-    std::string name = realPath.substr(realPath.find_last_of('/') + 1);
-    std::string winPath = std::string(kModelsFolder) + "\\" + name;
+    return std::string(kModelsFolder) + "\\" + realPath.substr(realPath.find_last_of('/') + 1);
+}
+
+HMODULE Host::Load(const std::string& realPath) { return Load(realPath, DefaultPlace(realPath)); }
+
+HMODULE Host::Load(const std::string& realPath, const std::string& winPath)
+{
     qvnw::DefineModuleFile(winPath, realPath);
     HMODULE module = LoadLibraryA(winPath.c_str());
     if (module) m_Loaded[module] = winPath;
