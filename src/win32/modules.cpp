@@ -197,11 +197,7 @@ Module* KnownModule(HMODULE module)
     if (m == &s.image) return m;
     for (auto& [key, known] : s.modules)
         if (known.get() == m) return m;
-<<<<<<< HEAD
-    LastError() = 6;  // the handle is invalid
-=======
     SetLastError(6);  // the handle is invalid
->>>>>>> main
     return nullptr;
 }
 }  // namespace
