@@ -358,6 +358,7 @@ HRESULT Host::ReportAssert(const char* text, const char* file, int line, const c
     std::lock_guard lock(m_Lock);
     m_Asserts.push_back({text ? text : "", file ? file : "", line, kind != nullptr, kind ? kind : "",
                          path ? path : L""});
+    if (m_ReportAssertThrows) throw std::runtime_error("the host could not take the report");
     return S_OK;
 }
 

@@ -102,6 +102,8 @@ public:
     const std::vector<std::string>& Messages() const { return m_Messages; }
     const std::vector<UserMessage>& UserMessages() const { return m_UserMessages; }
     void ScriptUserAnswers(const std::vector<int>& answers) { m_UserAnswers = answers; }
+    // ReportAssert records the report and then throws, as a host in trouble may.
+    void SetReportAssertThrows(bool on) { m_ReportAssertThrows = on; }
     int GetterCalls(const std::string& getter) const;
     void SetGetterAnswersNull(const std::string& getter, bool null);
     void ClearRecords();
@@ -139,6 +141,7 @@ private:
     std::vector<std::string> m_Messages;
     std::vector<UserMessage> m_UserMessages;
     std::vector<int> m_UserAnswers;
+    bool m_ReportAssertThrows = false;
     std::map<std::string, int> m_GetterCalls;
     std::map<std::string, bool> m_GetterNull;
     std::map<HMODULE, std::string> m_Loaded;

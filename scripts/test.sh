@@ -14,6 +14,13 @@ for preset in native sanitize; do
   ctest --preset "$preset" -j "$jobs"
 done
 
+# The thread sanitizer runs the multi-threaded test alone; any report it makes fails the run.
+echo "== tsan build"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs"
+echo "== tsan tests"
+TSAN_OPTIONS="halt_on_error=1 exitcode=66 ${TSAN_OPTIONS:-}" ctest --preset tsan -j 1
+
 echo "== fuzz targets"
 bash scripts/fuzz.sh
 
