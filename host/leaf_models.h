@@ -5,8 +5,10 @@
 // stays readable after its aggregate released it.
 #pragma once
 
+#include <atomic>
 #include <complex>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -39,8 +41,9 @@ struct Capture {
     std::vector<CapturedParam> params;
 };
 
-// What a leaf does at its next initialisation.
-enum class LeafFailure { None, Fail, Fatal };
+// What a leaf does at its next initialisation: nothing, answer E_FAIL, throw the host's fatal
+// error, or throw a standard exception that names the element it was initialised for.
+enum class LeafFailure { None, Fail, Fatal, Throw };
 
 class LeafModel : public IKElectModel, public IKReportOpPoint {
 public:
@@ -92,9 +95,14 @@ public:
     int Referenced() const;
     // The next leaf made for the element (after `skip` others) does this at its initialisation.
     void FailNext(const std::wstring& element, LeafFailure failure, int skip = 0);
+    // Every leaf made from now on does this at its first initialisation.
+    void FailEvery(LeafFailure failure);
     int NextSequence() { return ++m_Sequence; }
 
 private:
+    // Models of several threads make their leaves at once.
+    mutable std::mutex m_Lock;
+    LeafFailure m_Every = LeafFailure::None;
     std::vector<std::unique_ptr<LeafModel>> m_Leaves;
     struct Pending {
         std::wstring element;
@@ -102,7 +110,7 @@ private:
         int skip;
     };
     std::vector<Pending> m_Pending;
-    int m_Sequence = 0;
+    std::atomic<int> m_Sequence{0};
 };
 
 }  // namespace standin

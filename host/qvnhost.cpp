@@ -26,8 +26,16 @@ constexpr int32_t kDepth = 6;
 
 using standin::Utf8;
 
-// A null text is told apart from an empty one.
-std::string Quoted(const wchar_t* text) { return text ? "\"" + Utf8(text) + "\"" : "(null)"; }
+// A null text is told apart from an empty one. Texts here are built by appending: GCC 12 takes
+// "literal" + std::string for an overlapping copy when optimising.
+std::string Quoted(const wchar_t* text)
+{
+    if (!text) return "(null)";
+    std::string quoted = "\"";
+    quoted += Utf8(text);
+    quoted += '"';
+    return quoted;
+}
 
 // The shortest text that reads back to the same double.
 std::string Real(double v)
@@ -62,13 +70,21 @@ std::vector<std::string_view> Split(std::string_view text, char separator)
     }
 }
 
-// "F1,F2,..." or "START:STOP:N", N points from START to STOP.
+// A frequency the host would sweep over: zero (DC) or above.
+bool AreFrequencies(const std::vector<double>& points)
+{
+    for (double f : points)
+        if (!(f >= 0.0)) return false;
+    return true;
+}
+
+// "F1,F2,..." or "START:STOP:N", N points from START to STOP; no negative frequency.
 std::optional<std::vector<double>> ParseSweep(const std::string& spec)
 {
     std::vector<double> points;
     const auto range = Split(spec, ':');
     if (range.size() == 1) {
-        if (!standin::ParseReals(spec, points)) return std::nullopt;
+        if (!standin::ParseReals(spec, points) || !AreFrequencies(points)) return std::nullopt;
         return points;
     }
     double start = 0.0, stop = 0.0;
@@ -77,7 +93,8 @@ std::optional<std::vector<double>> ParseSweep(const std::string& spec)
         return std::nullopt;
     const char* end = range[2].data() + range[2].size();
     auto [ptr, ec] = std::from_chars(range[2].data(), end, n);
-    if (ec != std::errc() || ptr != end || n < 1 || n > kMaxSweepPoints) return std::nullopt;
+    if (ec != std::errc() || ptr != end || n < 1 || n > kMaxSweepPoints || !AreFrequencies({start, stop}))
+        return std::nullopt;
     for (int32_t k = 0; k < n; ++k)
         points.push_back(n == 1 ? start : k == n - 1 ? stop : start + (stop - start) * k / (n - 1));
     return points;
@@ -157,7 +174,8 @@ int List(standin::Host& host, const std::string& library)
         for (int32_t level = 0; level < depth; ++level) {
             const wchar_t* text = nullptr;
             r->GetCategory(level, &text);
-            category += (level ? "\\" : "") + Utf8(text);
+            if (level) category += '\\';
+            category += Utf8(text);
         }
         std::printf("%-8s %-40s %5d  %s\n", Utf8(name).c_str(), category.c_str(), nodes, Utf8(description).c_str());
     }
@@ -358,7 +376,13 @@ std::optional<std::string> Values(const standin::CapturedParam& p)
         }
         any = true;
         if (p.type == IKParamDef::Complex)
-            text += "(" + Real(p.complexes[k].real()) + "," + Real(p.complexes[k].imag()) + ")";
+        {
+            text += '(';
+            text += Real(p.complexes[k].real());
+            text += ',';
+            text += Real(p.complexes[k].imag());
+            text += ')';
+        }
         else
             text += Real(p.reals[k]);
     }
@@ -383,7 +407,10 @@ void PrintParams(const std::vector<standin::CapturedParam>& params)
 void PrintComponent(int index, IKModelComponent* c, const standin::LeafModels& leaves, int32_t points)
 {
     std::string line = "component " + std::to_string(index) + ": " + Utf8(standin::ComponentName(c).c_str()) + " nodes";
-    for (int32_t node : standin::ComponentNodes(c)) line += " " + std::to_string(node);
+    for (int32_t node : standin::ComponentNodes(c)) {
+        line += ' ';
+        line += std::to_string(node);
+    }
     IKElectModel* model = nullptr;
     c->GetModel(&model);
     const standin::LeafModel* leaf = nullptr;
@@ -435,7 +462,10 @@ int Run(standin::Host& host, const standin::LeafModels& leaves, const std::strin
     const int32_t points = static_cast<int32_t>(frequencies.size());
 
     std::string line = "model " + name + " over " + std::to_string(points) + " points of _FREQ:";
-    for (double f : frequencies) line += " " + Real(f);
+    for (double f : frequencies) {
+        line += ' ';
+        line += Real(f);
+    }
     std::printf("%s\ninstance %s parameters:\n", line.c_str(), Utf8(instance).c_str());
     for (size_t k = 0; k < params.Size(); ++k) {
         const auto c = standin::CaptureParam(&params[k], 1, 1);

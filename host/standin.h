@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,9 @@ public:
     // The units object that the common object hands out; null: the host has none.
     void SetUnitsObject(IHostUnits* units) { m_Units = units; }
     IHostUnits* UnitsObject() const { return m_Units; }
+    // What the common object's query at slot 16 answers (default 0).
+    void SetQueryState(int32_t state) { m_QueryState = state; }
+    int32_t QueryState() const { return m_QueryState; }
 
     // Loading a model library found at a real path; it appears at kModelsFolder.
     HMODULE Load(const std::string& realPath);
@@ -79,7 +83,11 @@ public:
     // Makes the models that the built-in records' CreateInstance hands out.
     void SetLeafModelFactory(LeafModelFactory factory) { m_LeafFactory = std::move(factory); }
     const std::vector<CatalogueEvent>& CatalogueEvents() const { return m_Events; }
-    std::map<std::string, int> CallCounts() const { return m_Calls; }
+    std::map<std::string, int> CallCounts() const
+    {
+        std::lock_guard lock(m_Lock);
+        return m_Calls;
+    }
 
     // The common object and the user-input-output object.
     const std::vector<AssertReport>& Asserts() const { return m_Asserts; }
@@ -94,7 +102,11 @@ public:
     void Attach(IKElementRecord* record);
     void Remove(IKElementRecord* record);
     void Get(const wchar_t* name, IKElementRecord** out);
-    void Count(const std::string& function) { ++m_Calls[function]; }
+    void Count(const std::string& function)
+    {
+        std::lock_guard lock(m_Lock);
+        ++m_Calls[function];
+    }
     void* Getter(const std::string& name);
     HRESULT ReportAssert(const char* text, const char* file, int line, const char* kind, const wchar_t* path);
     HRESULT ReportMessage(const char* text);
@@ -103,6 +115,10 @@ public:
 private:
     void DefineEleFact();
     void DefineCommon();
+
+    // The host is driven from several threads: its catalogue, counts and logs are kept under
+    // one lock (read the logs once the threads are done).
+    mutable std::recursive_mutex m_Lock;
 
     std::map<std::string, Offer> m_Offers;
     bool m_HasEleFact = true;
@@ -120,6 +136,7 @@ private:
     std::map<HMODULE, std::string> m_Loaded;
     std::vector<std::pair<std::string, void*>> m_ExtraEleFact;
     IHostUnits* m_Units = nullptr;
+    int32_t m_QueryState = 0;
     LeafModelFactory m_LeafFactory;
     std::vector<std::unique_ptr<BuiltinRecord>> m_BuiltIns;
 };

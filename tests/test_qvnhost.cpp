@@ -39,7 +39,9 @@ struct Outcome {
 
 Outcome RunHost(const std::string& library, const std::string& arguments)
 {
-    const std::string command = "'" + std::string(QVN_QVNHOST) + "' --library '" + library + "' " + arguments + " 2>&1";
+    std::string command = "'";
+    command += QVN_QVNHOST;
+    command += "' --library '" + library + "' " + arguments + " 2>&1";
     Outcome out;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return out;
@@ -221,6 +223,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "cannot read the sweep 1e9:2e9:0"},
         ErrorCase{"bad_number", QVN_AGGREGATE_LIBRARY, "run AGFLAT --sweep 1e9,,2e9", 2,
                   "cannot read the sweep 1e9,,2e9"},
+        ErrorCase{"negative_list", QVN_AGGREGATE_LIBRARY, "run AGFLAT --sweep 1e9,-2e9", 2,
+                  "cannot read the sweep 1e9,-2e9"},
+        ErrorCase{"negative_range", QVN_AGGREGATE_LIBRARY, "run AGFLAT --sweep -1e9:2e9:3", 2,
+                  "cannot read the sweep -1e9:2e9:3"},
         ErrorCase{"missing_name", QVN_AGGREGATE_LIBRARY, "show", 2,
                   "usage: qvnhost [--library FILE] [load | list | show NAME |"},
         ErrorCase{"sweep_without_run", QVN_AGGREGATE_LIBRARY, "list --sweep 1e9", 2,

@@ -22,7 +22,7 @@ IDataCacheManager* CCachedData::Manager() { return g_pDataCacheManager; }
 CCachedData::CCachedData()
 {
     if (g_pDataCacheManager) return;
-    void* manager = nullptr;
+    std::atomic<void*> manager{nullptr};
     g_pDataCacheManager = static_cast<IDataCacheManager*>(
         FetchHostInterface(manager, "ele_fact.dll", "GetDataCacheManager", true));
 }

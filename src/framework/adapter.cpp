@@ -60,7 +60,7 @@ HRESULT QVN_STDCALL KElectModAdapter::ReportError(const wchar_t* text, bool fata
 
 HRESULT QVN_STDCALL KElectModAdapter::IsDirty() { return m_pElement ? m_pElement->IsDirty() : E_FAIL; }
 HRESULT QVN_STDCALL KElectModAdapter::GetValue(double* value) { return m_pElement ? m_pElement->GetValue(value) : E_FAIL; }
-HRESULT QVN_STDCALL KElectModAdapter::ElementReserved8() { return m_pElement ? m_pElement->ElementReserved8() : E_FAIL; }
+HRESULT QVN_STDCALL KElectModAdapter::ElementReserved8(void* argument) { return m_pElement ? m_pElement->ElementReserved8(argument) : E_FAIL; }
 HRESULT QVN_STDCALL KElectModAdapter::ShouldCache() { return m_pElement ? m_pElement->ShouldCache() : E_FAIL; }
 
 HRESULT QVN_STDCALL KElectModAdapter::PostMessage(int32_t kind, void*, void*)

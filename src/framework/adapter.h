@@ -32,7 +32,7 @@ public:
     HRESULT QVN_STDCALL ReportError(const wchar_t* text, bool fatal) override;
     HRESULT QVN_STDCALL IsDirty() override;
     HRESULT QVN_STDCALL GetValue(double* value) override;
-    HRESULT QVN_STDCALL ElementReserved8() override;
+    HRESULT QVN_STDCALL ElementReserved8(void* argument) override;
     HRESULT QVN_STDCALL ShouldCache() override;
     // Checked and accepted; nothing is passed on.
     virtual HRESULT QVN_STDCALL PostMessage(int32_t kind, void* first, void* second);

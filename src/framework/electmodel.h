@@ -5,7 +5,7 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -110,6 +110,8 @@ public:
     void SetMappedParams(bool on) { SetFlag(kMapped, on); }
     void SetBlockData(KBinnedSetAccess* data) { m_BlockData = data; }
     uint32_t GetReportedWarnings() const { return m_ReportedWarnings; }
+    // The callback the last ExtractModel was given, handed on to nested extractions.
+    IUnknown* GetExtractCallback() const { return m_ExtractCallback; }
 
     double GetFrequency(const KSweepIndex& point);
     const wchar_t* GetElementName();
@@ -129,6 +131,8 @@ public:
     static bool LogMessageF(std::ofstream& stream, int32_t kind, uint32_t code, const wchar_t* format, ...);
 
     HRESULT CheckVectorLength(IKParameterData* param, int32_t n1, int32_t n2, std::wstring& message);
+    // Data-model lists are walked no deeper than this.
+    static constexpr int32_t kMaxDataModelDepth = 64;
 
     // Parameter access
     int32_t GetNumbParams() const { return m_Params ? m_nParams : 0; }
@@ -189,6 +193,13 @@ private:
     void FreeParams();
     HRESULT FetchParams(IKEnumParamData* params);
     HRESULT InitializeBody(IKParameterData* sweep, IKEnumParamData* params, IKElectModInterface* element);
+    // The data-model lists above the parameter being checked.
+    struct DataModelPath {
+        IKEnumParamData* list;
+        const DataModelPath* parent;
+    };
+    HRESULT CheckVectorLength(IKParameterData* param, int32_t n1, int32_t n2, std::wstring& message,
+                              const DataModelPath* path);
     HRESULT NoiseMatrixBody(const KSweepIndex* point, complex*** rows, int32_t* size);
     IKParameterData* CheckedParam(int32_t index, const char* missingText);
     int32_t Translate(int32_t index, bool* inBlock, int32_t* blockIndex);

@@ -443,12 +443,15 @@ void KElectModel::CheckRange(const char* name, double value, double min, double 
         KWideFromNarrow text(FormatRange(soft, name, value, limit, unitCode));
         SendMessage(kMessageWarning, warningCode, text);
     };
+    // Each limit is widened outward by one part in 2^52 of its size, whatever its sign, so a
+    // value equal to the limit always passes.
+    constexpr double kBelow = 0.9999999999999998, kAbove = 1.0000000000000002;
     if (min != kUnsetReal) {
-        const double lim = min * 0.9999999999999998;
+        const double lim = min * (min < 0.0 ? kAbove : kBelow);
         if (lim > value) violate("must be >=", "recommended >=", lim);
     }
     if (max != kUnsetReal) {
-        const double lim = max * 1.0000000000000002;
+        const double lim = max * (max < 0.0 ? kBelow : kAbove);
         if (value > lim) violate("must be <=", "recommended <=", lim);
     }
 }

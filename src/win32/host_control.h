@@ -29,6 +29,11 @@ QVN_W32_API std::string CurrentDirectory();
 QVN_W32_API bool IsLoaded(const std::string& winPath);
 QVN_W32_API std::vector<std::string> LoadAttempts();
 
+// A file at a Windows-form path with its bytes as stored (line ends included).
+QVN_W32_API void DefineFile(const std::string& winPath, const std::string& contents);
+QVN_W32_API void RemoveFile(const std::string& winPath);
+QVN_W32_API void ResetFiles();
+
 struct MessageBoxRecord {
     HWND owner;
     std::string text;
