@@ -66,6 +66,11 @@ public:
     // The units object that the common object hands out; null: the host has none.
     void SetUnitsObject(IHostUnits* units) { m_Units = units; }
     IHostUnits* UnitsObject() const { return m_Units; }
+    // The option set that the common object hands out for the code "HB"; null: none.
+    void SetHBOptions(IUserOptions* set) { m_HBOptions = set; }
+    IUserOptions* HBOptions() const { return m_HBOptions; }
+    const std::vector<std::string>& OptionCodes() const { return m_OptionCodes; }
+    void NoteOptionCode(const char* code) { m_OptionCodes.push_back(code ? code : "(null)"); }
 
     // Loading a model library found at a real path; it appears at kModelsFolder.
     HMODULE Load(const std::string& realPath);
@@ -120,6 +125,8 @@ private:
     std::map<HMODULE, std::string> m_Loaded;
     std::vector<std::pair<std::string, void*>> m_ExtraEleFact;
     IHostUnits* m_Units = nullptr;
+    IUserOptions* m_HBOptions = nullptr;
+    std::vector<std::string> m_OptionCodes;
     LeafModelFactory m_LeafFactory;
     std::vector<std::unique_ptr<BuiltinRecord>> m_BuiltIns;
 };
