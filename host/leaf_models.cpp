@@ -1,5 +1,7 @@
 #include "leaf_models.h"
 
+#include <stdexcept>
+
 #include "instance_params.h"
 
 #include "qvn/host.h"
@@ -90,6 +92,11 @@ HRESULT QVN_STDCALL LeafModel::Initialize(IKParameterData* sweep, IKEnumParamDat
     const LeafFailure failure = m_Failure;
     m_Failure = LeafFailure::None;
     if (failure == LeafFailure::Fatal) throw KFatalErrorExcept("The simulator ran out of patience");
+    if (failure == LeafFailure::Throw) {
+        const wchar_t* name = nullptr;
+        if (element) element->GetName(&name);
+        throw std::runtime_error("The leaf of " + Utf8(name) + " gave up");
+    }
     return failure == LeafFailure::Fail ? E_FAIL : S_OK;
 }
 
@@ -153,8 +160,10 @@ const LeafExtraction* LeafModels::Extraction(const std::wstring& element) const
 LeafModelFactory LeafModels::Factory()
 {
     return [this](BuiltinRecord& record, REFIID, void** out) -> HRESULT {
+        std::lock_guard lock(m_Lock);
         m_Leaves.push_back(std::make_unique<LeafModel>(*this, record.Name()));
         LeafModel* leaf = m_Leaves.back().get();
+        leaf->SetFailure(m_Every);
         for (auto it = m_Pending.begin(); it != m_Pending.end(); ++it) {
             if (it->element != record.Name()) continue;
             if (it->skip-- > 0) continue;
@@ -170,6 +179,7 @@ LeafModelFactory LeafModels::Factory()
 
 std::vector<LeafModel*> LeafModels::OfElement(const std::wstring& element) const
 {
+    std::lock_guard lock(m_Lock);
     std::vector<LeafModel*> found;
     for (const auto& leaf : m_Leaves)
         if (leaf->Element() == element) found.push_back(leaf.get());
@@ -178,6 +188,7 @@ std::vector<LeafModel*> LeafModels::OfElement(const std::wstring& element) const
 
 int LeafModels::Referenced() const
 {
+    std::lock_guard lock(m_Lock);
     int n = 0;
     for (const auto& leaf : m_Leaves)
         if (leaf->RefCount() != 0) ++n;
@@ -186,7 +197,14 @@ int LeafModels::Referenced() const
 
 void LeafModels::FailNext(const std::wstring& element, LeafFailure failure, int skip)
 {
+    std::lock_guard lock(m_Lock);
     m_Pending.push_back({element, failure, skip});
+}
+
+void LeafModels::FailEvery(LeafFailure failure)
+{
+    std::lock_guard lock(m_Lock);
+    m_Every = failure;
 }
 
 }  // namespace standin

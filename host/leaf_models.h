@@ -5,10 +5,12 @@
 // stays readable after its aggregate released it.
 #pragma once
 
+#include <atomic>
 #include <complex>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -41,8 +43,9 @@ struct Capture {
     std::vector<CapturedParam> params;
 };
 
-// What a leaf does at its next initialisation.
-enum class LeafFailure { None, Fail, Fatal };
+// What a leaf does at its next initialisation: nothing, answer E_FAIL, throw the host's fatal
+// error, or throw a standard exception that names the element it was initialised for.
+enum class LeafFailure { None, Fail, Fatal, Throw };
 
 // A leaf's Y matrix at a grid point: size and values row after row; false: the leaf fails.
 using YMatrixSource =
@@ -132,6 +135,8 @@ public:
     int Referenced() const;
     // The next leaf made for the element (after `skip` others) does this at its initialisation.
     void FailNext(const std::wstring& element, LeafFailure failure, int skip = 0);
+    // Every leaf made from now on does this at its first initialisation.
+    void FailEvery(LeafFailure failure);
     int NextSequence() { return ++m_Sequence; }
     // Every leaf of the element gives its Y matrix from the source.
     void SetYMatrix(const std::wstring& element, YMatrixSource source) { m_YSources[element] = std::move(source); }
@@ -141,6 +146,9 @@ public:
     const LeafExtraction* Extraction(const std::wstring& element) const;
 
 private:
+    // Models of several threads make their leaves at once.
+    mutable std::mutex m_Lock;
+    LeafFailure m_Every = LeafFailure::None;
     std::map<std::wstring, YMatrixSource> m_YSources;
     std::map<std::wstring, LeafExtraction> m_Extraction;
     std::vector<std::unique_ptr<LeafModel>> m_Leaves;
@@ -150,7 +158,7 @@ private:
         int skip;
     };
     std::vector<Pending> m_Pending;
-    int m_Sequence = 0;
+    std::atomic<int> m_Sequence{0};
 };
 
 }  // namespace standin

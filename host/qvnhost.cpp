@@ -18,6 +18,8 @@
 #include "qvn/paramdef.h"
 #include "standin.h"
 
+int RunTransform(standin::Host& host, HMODULE library, const std::vector<std::string>& args);
+
 namespace {
 
 constexpr int32_t kMaxSweepPoints = 1000000;
@@ -27,8 +29,16 @@ constexpr int32_t kDepth = 6;
 
 using standin::Utf8;
 
-// A null text is told apart from an empty one.
-std::string Quoted(const wchar_t* text) { return text ? "\"" + Utf8(text) + "\"" : "(null)"; }
+// A null text is told apart from an empty one. Texts here are built by appending: GCC 12 takes
+// "literal" + std::string for an overlapping copy when optimising.
+std::string Quoted(const wchar_t* text)
+{
+    if (!text) return "(null)";
+    std::string quoted = "\"";
+    quoted += Utf8(text);
+    quoted += '"';
+    return quoted;
+}
 
 // The shortest text that reads back to the same double.
 std::string Real(double v)
@@ -63,13 +73,21 @@ std::vector<std::string_view> Split(std::string_view text, char separator)
     }
 }
 
-// "F1,F2,..." or "START:STOP:N", N points from START to STOP.
+// A frequency the host would sweep over: zero (DC) or above.
+bool AreFrequencies(const std::vector<double>& points)
+{
+    for (double f : points)
+        if (!(f >= 0.0)) return false;
+    return true;
+}
+
+// "F1,F2,..." or "START:STOP:N", N points from START to STOP; no negative frequency.
 std::optional<std::vector<double>> ParseSweep(const std::string& spec)
 {
     std::vector<double> points;
     const auto range = Split(spec, ':');
     if (range.size() == 1) {
-        if (!standin::ParseReals(spec, points)) return std::nullopt;
+        if (!standin::ParseReals(spec, points) || !AreFrequencies(points)) return std::nullopt;
         return points;
     }
     double start = 0.0, stop = 0.0;
@@ -78,7 +96,8 @@ std::optional<std::vector<double>> ParseSweep(const std::string& spec)
         return std::nullopt;
     const char* end = range[2].data() + range[2].size();
     auto [ptr, ec] = std::from_chars(range[2].data(), end, n);
-    if (ec != std::errc() || ptr != end || n < 1 || n > kMaxSweepPoints) return std::nullopt;
+    if (ec != std::errc() || ptr != end || n < 1 || n > kMaxSweepPoints || !AreFrequencies({start, stop}))
+        return std::nullopt;
     for (int32_t k = 0; k < n; ++k)
         points.push_back(n == 1 ? start : k == n - 1 ? stop : start + (stop - start) * k / (n - 1));
     return points;
@@ -91,7 +110,9 @@ int Usage()
     std::fprintf(stderr,
                  "usage: qvnhost [--library FILE] [load | list | show NAME |\n"
                  "               run NAME [--sweep F1,F2,... | --sweep START:STOP:N] |\n"
-                 "               extract NAME [--level L] [--sweep ...]]\n");
+                 "               extract NAME [--level L] [--sweep ...] |\n"
+                 "               transform DEF [--id ID] [--param NAME=VALUE ...] [--sim VORAN|HSpice]]\n"
+                 "       --place WINPATH: the Windows path at which the host finds the library\n");
     return 2;
 }
 
@@ -108,12 +129,19 @@ void PrintHostReports(const standin::Host& host)
         std::printf("report %s(%d) %s: %s\n", a.file.c_str(), a.line, a.hasKind ? a.kind.c_str() : "-", a.text.c_str());
 }
 
+// The library to load: a real file and the Windows path at which the host finds it.
+struct Library {
+    std::string file;
+    std::string place;
+};
+
 // A loaded library, unloaded at the end of the command.
 class Loaded {
 public:
-    Loaded(standin::Host& host, const std::string& path) : m_Host(host), m_Module(host.Load(path))
+    Loaded(standin::Host& host, const Library& library)
+        : m_Host(host), m_Module(host.Load(library.file, library.place))
     {
-        if (!m_Module) std::fprintf(stderr, "cannot load %s\n", path.c_str());
+        if (!m_Module) std::fprintf(stderr, "cannot load %s\n", library.file.c_str());
     }
     ~Loaded()
     {
@@ -122,6 +150,7 @@ public:
     Loaded(const Loaded&) = delete;
     Loaded& operator=(const Loaded&) = delete;
     explicit operator bool() const { return m_Module != nullptr; }
+    HMODULE Module() const { return m_Module; }
 
 private:
     standin::Host& m_Host;
@@ -140,7 +169,7 @@ IKElementRecord* FindRecord(const standin::Host& host, const std::string& name)
 }
 
 // The catalogue: name, category levels, ports and description of every record the library attached.
-int List(standin::Host& host, const std::string& library)
+int List(standin::Host& host, const Library& library)
 {
     const size_t builtIn = host.Catalogue().size();
     Loaded loaded(host, library);
@@ -159,7 +188,8 @@ int List(standin::Host& host, const std::string& library)
         for (int32_t level = 0; level < depth; ++level) {
             const wchar_t* text = nullptr;
             r->GetCategory(level, &text);
-            category += (level ? "\\" : "") + Utf8(text);
+            if (level) category += '\\';
+            category += Utf8(text);
         }
         std::printf("%-8s %-40s %5d  %s\n", Utf8(name).c_str(), category.c_str(), nodes, Utf8(description).c_str());
     }
@@ -167,12 +197,11 @@ int List(standin::Host& host, const std::string& library)
     return 0;
 }
 
-int Load(standin::Host& host, const std::string& library)
+int Load(standin::Host& host, const Library& library)
 {
-    HMODULE module = host.Load(library);
-    std::printf("library %s\n", library.c_str());
-    std::printf("loaded as %s\\%s: %s\n", standin::kModelsFolder,
-                library.substr(library.find_last_of('/') + 1).c_str(), module ? "yes" : "no");
+    HMODULE module = host.Load(library.file, library.place);
+    std::printf("library %s\n", library.file.c_str());
+    std::printf("loaded as %s: %s\n", library.place.c_str(), module ? "yes" : "no");
     if (!module) return 1;
     auto calls = host.CallCounts();
     std::printf("host functions called at load:%s\n", calls.empty() ? " none" : "");
@@ -326,7 +355,7 @@ void ShowInternalNames(IKElementRecord* r)
     }
 }
 
-int Show(standin::Host& host, const std::string& library, const std::string& name)
+int Show(standin::Host& host, const Library& library, const std::string& name)
 {
     Loaded loaded(host, library);
     if (!loaded) return 1;
@@ -360,7 +389,13 @@ std::optional<std::string> Values(const standin::CapturedParam& p)
         }
         any = true;
         if (p.type == IKParamDef::Complex)
-            text += "(" + Real(p.complexes[k].real()) + "," + Real(p.complexes[k].imag()) + ")";
+        {
+            text += '(';
+            text += Real(p.complexes[k].real());
+            text += ',';
+            text += Real(p.complexes[k].imag());
+            text += ')';
+        }
         else
             text += Real(p.reals[k]);
     }
@@ -385,7 +420,10 @@ void PrintParams(const std::vector<standin::CapturedParam>& params)
 void PrintComponent(int index, IKModelComponent* c, const standin::LeafModels& leaves, int32_t points)
 {
     std::string line = "component " + std::to_string(index) + ": " + Utf8(standin::ComponentName(c).c_str()) + " nodes";
-    for (int32_t node : standin::ComponentNodes(c)) line += " " + std::to_string(node);
+    for (int32_t node : standin::ComponentNodes(c)) {
+        line += ' ';
+        line += std::to_string(node);
+    }
     IKElectModel* model = nullptr;
     c->GetModel(&model);
     const standin::LeafModel* leaf = nullptr;
@@ -416,7 +454,7 @@ void PrintComponent(int index, IKModelComponent* c, const standin::LeafModels& l
     PrintParams(params);
 }
 
-int Run(standin::Host& host, const standin::LeafModels& leaves, const std::string& library, const std::string& name,
+int Run(standin::Host& host, const standin::LeafModels& leaves, const Library& library, const std::string& name,
         const std::vector<double>& frequencies)
 {
     Loaded loaded(host, library);
@@ -437,7 +475,10 @@ int Run(standin::Host& host, const standin::LeafModels& leaves, const std::strin
     const int32_t points = static_cast<int32_t>(frequencies.size());
 
     std::string line = "model " + name + " over " + std::to_string(points) + " points of _FREQ:";
-    for (double f : frequencies) line += " " + Real(f);
+    for (double f : frequencies) {
+        line += ' ';
+        line += Real(f);
+    }
     std::printf("%s\ninstance %s parameters:\n", line.c_str(), Utf8(instance).c_str());
     for (size_t k = 0; k < params.Size(); ++k) {
         const auto c = standin::CaptureParam(&params[k], 1, 1);
@@ -497,13 +538,23 @@ int Run(standin::Host& host, const standin::LeafModels& leaves, const std::strin
 int main(int argc, char** argv)
 {
     std::string library = QVN_DEFAULT_LIBRARY;
+    std::optional<std::string> place;
     std::optional<std::string> sweepSpec;
     std::optional<std::string> levelSpec;
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) {
+        if (words.empty() && !std::strcmp(argv[i], "transform")) {
+            const std::vector<std::string> rest(argv + i + 1, argv + argc);
+            standin::Host host;
+            Loaded loaded(host, Library{library, place ? *place : standin::Host::DefaultPlace(library)});
+            const int code = RunTransform(host, loaded.Module(), rest);
+            PrintHostReports(host);
+            return code;
+        }
         if (!std::strcmp(argv[i], "--library") && i + 1 < argc) library = argv[++i];
         else if (!std::strcmp(argv[i], "--sweep") && i + 1 < argc) sweepSpec = argv[++i];
         else if (!std::strcmp(argv[i], "--level") && i + 1 < argc) levelSpec = argv[++i];
+        else if (!std::strcmp(argv[i], "--place") && i + 1 < argc) place = argv[++i];
         else if (argv[i][0] == '-') return Usage();
         else words.push_back(argv[i]);
     }
@@ -528,13 +579,16 @@ int main(int argc, char** argv)
         frequencies = std::move(*parsed);
     }
 
+    if (place && place->empty()) return Usage();
+    const Library lib{library, place ? *place : standin::Host::DefaultPlace(library)};
+
     standin::LeafModels leaves;  // outlives the host, which makes leaf models through it
     standin::Host host;
     host.SetLeafModelFactory(leaves.Factory());
-    if (command == "load") return Load(host, library);
-    if (command == "list") return List(host, library);
-    if (command == "show") return Show(host, library, words[1]);
-    if (command == "run") return Run(host, leaves, library, words[1], frequencies);
-    if (command == "extract") return standin::Extract(host, leaves, library, words[1], frequencies, level);
+    if (command == "load") return Load(host, lib);
+    if (command == "list") return List(host, lib);
+    if (command == "show") return Show(host, lib, words[1]);
+    if (command == "run") return Run(host, leaves, lib, words[1], frequencies);
+    if (command == "extract") return standin::Extract(host, leaves, lib.file, lib.place, words[1], frequencies, level);
     return Usage();
 }

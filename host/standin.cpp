@@ -70,7 +70,7 @@ public:
     HRESULT QVN_STDCALL ReportMessage(const char* text) override { return Host::Current().ReportMessage(text); }
     QVN_NOOP_SLOT(8) QVN_NOOP_SLOT(9) QVN_NOOP_SLOT(10) QVN_NOOP_SLOT(11) QVN_NOOP_SLOT(12) QVN_NOOP_SLOT(13)
     QVN_NOOP_SLOT(14) QVN_NOOP_SLOT(15)
-    int32_t QVN_STDCALL GetQueryState() override { return 0; }
+    int32_t QVN_STDCALL GetQueryState() override { return Host::Current().QueryState(); }
     QVN_NOOP_SLOT(17) QVN_NOOP_SLOT(18) QVN_NOOP_SLOT(19) QVN_NOOP_SLOT(20) QVN_NOOP_SLOT(21) QVN_NOOP_SLOT(22)
     QVN_NOOP_SLOT(23) QVN_NOOP_SLOT(24) QVN_NOOP_SLOT(25) QVN_NOOP_SLOT(26) QVN_NOOP_SLOT(27) QVN_NOOP_SLOT(28)
     QVN_NOOP_SLOT(29) QVN_NOOP_SLOT(30) QVN_NOOP_SLOT(31) QVN_NOOP_SLOT(32) QVN_NOOP_SLOT(33) QVN_NOOP_SLOT(34)
@@ -155,6 +155,7 @@ Host::Host() : m_CommonFolder(kBinFolder)
     qvnw::SetProcessImage(kExePath);
     for (const auto& f : kRecordFunctions) m_Offers[f.name] = Offer::Plain;
     m_BuiltIns = MakeBuiltinRecords(m_LeafFactory);
+    m_Transformers = std::make_unique<class Transformers>();
     DefineEleFact();
     DefineCommon();
 }
@@ -178,13 +179,19 @@ void Host::DefineEleFact()
         const auto& f = kRecordFunctions[i];
         switch (m_Offers[f.name]) {
         case Offer::Plain: exports.emplace_back(f.name, kRecordFunctionAddresses[i]); break;
-        case Offer::Decorated:
-            exports.emplace_back("_" + std::string(f.name) + "@" + std::to_string(f.argumentBytes),
-                                 kRecordFunctionAddresses[i]);
+        case Offer::Decorated: {
+            // Built by appending: GCC 12 mistakes "_" + std::string for an overlapping copy at -O3.
+            std::string decorated = "_";
+            decorated += f.name;
+            decorated += '@';
+            decorated += std::to_string(f.argumentBytes);
+            exports.emplace_back(decorated, kRecordFunctionAddresses[i]);
             break;
+        }
         case Offer::Missing: break;
         }
     }
+    AddFactoryExports(exports, m_Offers);
     for (const auto& e : m_ExtraEleFact) exports.push_back(e);
     qvnw::DefineModule(path, exports);
 }
@@ -248,10 +255,15 @@ void Host::SetQvnDir(const char* folder)
     else unsetenv("qvndir");
 }
 
-HMODULE Host::Load(const std::string& realPath)
+std::string Host::DefaultPlace(const std::string& realPath)
 {
-    std::string name = realPath.substr(realPath.find_last_of('/') + 1);
-    std::string winPath = std::string(kModelsFolder) + "\\" + name;
+    return std::string(kModelsFolder) + "\\" + realPath.substr(realPath.find_last_of('/') + 1);
+}
+
+HMODULE Host::Load(const std::string& realPath) { return Load(realPath, DefaultPlace(realPath)); }
+
+HMODULE Host::Load(const std::string& realPath, const std::string& winPath)
+{
     qvnw::DefineModuleFile(winPath, realPath);
     HMODULE module = LoadLibraryA(winPath.c_str());
     if (module) m_Loaded[module] = winPath;
@@ -265,6 +277,7 @@ void Host::Unload(HMODULE module)
 
 IKElementRecord* Host::Find(const std::wstring& name) const
 {
+    std::lock_guard lock(m_Lock);
     for (IKElementRecord* r : m_Catalogue) {
         const wchar_t* n = nullptr;
         if (SUCCEEDED(r->GetName(&n)) && n && name == n) return r;
@@ -283,6 +296,7 @@ std::vector<IKElementRecord3*> Host::BuiltIns() const
 
 void Host::Attach(IKElementRecord* record)
 {
+    std::lock_guard lock(m_Lock);
     if (!record) return;
     m_Catalogue.push_back(record);
     const wchar_t* n = nullptr;
@@ -292,6 +306,7 @@ void Host::Attach(IKElementRecord* record)
 
 void Host::Remove(IKElementRecord* record)
 {
+    std::lock_guard lock(m_Lock);
     for (auto it = m_Catalogue.begin(); it != m_Catalogue.end(); ++it)
         if (*it == record) {
             const wchar_t* n = nullptr;
@@ -304,12 +319,14 @@ void Host::Remove(IKElementRecord* record)
 
 void Host::Get(const wchar_t* name, IKElementRecord** out)
 {
+    std::lock_guard lock(m_Lock);
     if (!out || !name) return;
     if (IKElementRecord* r = Find(name)) *out = r;  // unknown names leave out as it was
 }
 
 void* Host::Getter(const std::string& name)
 {
+    std::lock_guard lock(m_Lock);
     ++m_GetterCalls[name];
     if (m_GetterNull[name]) return nullptr;
     if (name == "QVN_GetCommonObject") return static_cast<ICommonObject*>(&g_Common);
@@ -320,14 +337,20 @@ void* Host::Getter(const std::string& name)
 
 int Host::GetterCalls(const std::string& getter) const
 {
+    std::lock_guard lock(m_Lock);
     auto it = m_GetterCalls.find(getter);
     return it == m_GetterCalls.end() ? 0 : it->second;
 }
 
-void Host::SetGetterAnswersNull(const std::string& getter, bool null) { m_GetterNull[getter] = null; }
+void Host::SetGetterAnswersNull(const std::string& getter, bool null)
+{
+    std::lock_guard lock(m_Lock);
+    m_GetterNull[getter] = null;
+}
 
 void Host::ClearRecords()
 {
+    std::lock_guard lock(m_Lock);
     m_Asserts.clear();
     m_Messages.clear();
     m_UserMessages.clear();
@@ -339,6 +362,7 @@ void Host::ClearRecords()
 
 HRESULT Host::ReportAssert(const char* text, const char* file, int line, const char* kind, const wchar_t* path)
 {
+    std::lock_guard lock(m_Lock);
     m_Asserts.push_back({text ? text : "", file ? file : "", line, kind != nullptr, kind ? kind : "",
                          path ? path : L""});
     return S_OK;
@@ -346,12 +370,14 @@ HRESULT Host::ReportAssert(const char* text, const char* file, int line, const c
 
 HRESULT Host::ReportMessage(const char* text)
 {
+    std::lock_guard lock(m_Lock);
     m_Messages.push_back(text ? text : "");
     return S_OK;
 }
 
 HRESULT Host::ShowMessage(const wchar_t* text, const wchar_t* caption, uint32_t flags, int32_t* answer)
 {
+    std::lock_guard lock(m_Lock);
     m_UserMessages.push_back({text ? text : L"", caption != nullptr, caption ? caption : L"", flags});
     int a = IDOK;
     if (!m_UserAnswers.empty()) {

@@ -3,7 +3,7 @@
 # DLL, which is compiled and checked (32-bit programs cannot run here).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh all
 jobs=$(nproc)
 
 for preset in native sanitize; do

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "foundation/report.h"
+#include "qvn/host.h"
 
 namespace {
 
@@ -123,6 +124,23 @@ TEST(ErrorUtilityTest, FloatTrapsUnmaskZeroDivideAndOverflowOnly)
     unsigned word = _controlfp(0, 0);
     EXPECT_EQ(word & _MCW_EM, 0x0008001Fu & ~0xCu);
     _fpreset();
+}
+
+// The library reads the host's text through the exception's second virtual operation, as
+// the host's compiler lays the call out.
+TEST(ExceptionTest, HostFatalErrorTextIsTheSecondVirtualOperation)
+{
+    KFatalErrorExcept e("Host lost its way");
+    using Operation = const char* (*)(const KFatalErrorExcept*);
+    const Operation* table = *reinterpret_cast<const Operation* const*>(&e);
+    EXPECT_STREQ(table[1](&e), "Host lost its way");
+    try {
+        throw KFatalErrorExcept("thrown");
+    } catch (KFatalErrorExcept& caught) {
+        EXPECT_STREQ(caught.GetText(), "thrown");
+    }
+    auto* onHeap = new KFatalErrorExcept("freed by slot 0");
+    onHeap->Destroy(1);  // the sanitizer build checks that it is freed
 }
 
 TEST(ExceptionTest, LibraryExceptionsAreStandardRuntimeErrors)

@@ -60,12 +60,20 @@ struct IQvnFilesAndFolders {
 typedef void*(QVN_STDCALL* PFN_HostObjectGetter)();
 
 // The host's fatal-error exception. The library only catches it and reads its text through
-// its second virtual operation.
-class KFatalErrorExcept {
+// its second virtual operation. The host's compiler gives its destructor one slot; a C++
+// virtual destructor takes two with gcc and would move GetText, so slot 0 is an ordinary
+// operation in the destructor's place and the class is final, its destructor not virtual.
+class KFatalErrorExcept final {
 public:
     explicit KFatalErrorExcept(std::string text) : m_Text(std::move(text)) {}
-    virtual ~KFatalErrorExcept() = default;
-    virtual const char* GetText() const { return m_Text.c_str(); }
+
+    // Slot 0: destroys the object, and frees it when bit 0 of flags is set.
+    virtual void Destroy(uint32_t flags)
+    {
+        if (flags & 1u) delete this;
+        else this->~KFatalErrorExcept();
+    }
+    virtual const char* GetText() const { return m_Text.c_str(); }  // 1
 
 private:
     std::string m_Text;

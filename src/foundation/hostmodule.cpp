@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "foundation/module.h"
 
@@ -67,13 +68,16 @@ void* LoadHostModuleProc(const char* moduleName, const char* procName, bool quie
     return nullptr;
 }
 
-void* FetchHostInterface(void*& cache, const char* moduleName, const char* procName, bool quiet)
+void* FetchHostInterface(std::atomic<void*>& cache, const char* moduleName, const char* procName, bool quiet)
 {
-    if (!cache) {
-        if (void* getter = LoadHostModuleProc(moduleName, procName, quiet))
-            cache = reinterpret_cast<PFN_HostObjectGetter>(getter)();
-    }
-    return cache;
+    if (void* known = cache.load(std::memory_order_acquire)) return known;
+    void* getter = LoadHostModuleProc(moduleName, procName, quiet);
+    if (!getter) return nullptr;
+    void* fetched = reinterpret_cast<PFN_HostObjectGetter>(getter)();
+    if (!fetched) return nullptr;
+    void* expected = nullptr;
+    if (!cache.compare_exchange_strong(expected, fetched, std::memory_order_acq_rel)) return expected;
+    return fetched;
 }
 
 HMODULE ThisModule()
@@ -82,6 +86,34 @@ HMODULE ThisModule()
     GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                        reinterpret_cast<LPCSTR>(&ThisModule), &module);
     return module;
+}
+
+bool IsCommonQueryClear()
+{
+    ICommonObject* common = GetCommonObject();
+    return common && common->GetQueryState() == 0;
+}
+
+std::wstring ModuleFileName(HMODULE module)
+{
+    // The system cuts a path that does not fit and then fills the whole buffer: grow until it fits.
+    constexpr DWORD kLongest = 1u << 16;
+    std::string path;
+    DWORD n = 0;
+    for (DWORD size = 256; size <= kLongest; size *= 2) {
+        path.assign(size, '\0');
+        n = GetModuleFileNameA(module, path.data(), size);
+        if (n < size) break;
+        n = 0;
+    }
+    path.resize(n);
+    if (path.empty()) return std::wstring();
+    const int bytes = static_cast<int>(path.size());
+    const int chars = MultiByteToWideChar(CP_ACP, 0, path.data(), bytes, nullptr, 0);
+    if (chars <= 0) return std::wstring();
+    std::wstring wide(static_cast<size_t>(chars), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, path.data(), bytes, wide.data(), chars);
+    return wide;
 }
 
 }  // namespace qvn

@@ -58,6 +58,9 @@ QVN_W32_API void ClearDebugReports();
 QVN_W32_API void ScriptDebugReportAnswers(const std::vector<int>& answers);
 QVN_W32_API int DebugBreaks();
 
+// The name that GetComputerNameA answers; empty makes it fail.
+QVN_W32_API void SetComputerName(const std::string& name);
+
 // The next n allocations through the debug heap succeed, the one after fails; -1 never fails.
 QVN_W32_API void FailDebugHeapAfter(int n);
 // The same for task memory, BSTRs and stream memory.

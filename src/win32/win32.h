@@ -53,7 +53,15 @@ QVN_W32 void SetLastError(DWORD code);
 QVN_W32 DWORD FormatMessageA(DWORD flags, const void* source, DWORD messageId, DWORD languageId,
                              LPSTR buffer, DWORD size, va_list* arguments);
 QVN_W32 HLOCAL LocalFree(HLOCAL memory);
+#  define CP_ACP 0u
+QVN_W32 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceLength, LPWSTR dest,
+                                int destLength);
+QVN_W32 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceLength, LPSTR dest,
+                                int destLength, LPCSTR defaultChar, BOOL* usedDefault);
 QVN_W32 void DebugBreak();
+// Code pages: the ANSI code page here is Windows-1252.
+#  define CP_ACP 0u
+QVN_W32 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int bytes, LPWSTR out, int size);
 
 // User interface
 QVN_W32 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT flags);
@@ -62,6 +70,13 @@ QVN_W32 LPSTR CharUpperA(LPSTR text);
 QVN_W32 LPWSTR CharUpperW(LPWSTR text);
 QVN_W32 LPSTR CharLowerA(LPSTR text);
 QVN_W32 LPWSTR CharLowerW(LPWSTR text);
+
+// Computer name and shell path helpers
+#  define MAX_COMPUTERNAME_LENGTH 15
+QVN_W32 BOOL GetComputerNameA(LPSTR buffer, DWORD* size);
+QVN_W32 LPSTR PathFindFileNameA(LPCSTR path);
+QVN_W32 LPSTR PathCombineA(LPSTR dest, LPCSTR folder, LPCSTR file);
+QVN_W32 BOOL PathRemoveFileSpecA(LPSTR path);
 
 // Bounded formatting of the platform SDK
 QVN_W32 HRESULT StringCchVPrintfExA(LPSTR dest, size_t cchDest, LPSTR* destEnd, size_t* remaining,
