@@ -4,7 +4,9 @@
 #include <fstream>
 #include <sstream>
 
-#include <unistd.h>
+#ifdef __linux__
+#  include <unistd.h>
+#endif
 
 #include "components.h"
 #include "host_element.h"
@@ -19,9 +21,12 @@ namespace {
 
 std::string ProgramFolder()
 {
+    std::string p;
+#ifdef __linux__
     char path[4096] = {};
     const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    std::string p(path, n > 0 ? static_cast<size_t>(n) : 0);
+    p.assign(path, n > 0 ? static_cast<size_t>(n) : 0);
+#endif
     const size_t slash = p.rfind('/');
     return slash == std::string::npos ? "." : p.substr(0, slash);
 }

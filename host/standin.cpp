@@ -1,5 +1,7 @@
 #include "standin.h"
 
+#include "qvn/simoptions.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -83,10 +85,15 @@ public:
         return *out ? S_OK : E_FAIL;
     }
     QVN_NOOP_SLOT(60) QVN_NOOP_SLOT(61) QVN_NOOP_SLOT(62) QVN_NOOP_SLOT(63) QVN_NOOP_SLOT(64) QVN_NOOP_SLOT(65)
-    HRESULT QVN_STDCALL GetSimulatorOptions(uint32_t, const char*, IUserOptions** out) override
+    HRESULT QVN_STDCALL GetSimulatorOptions(uint32_t, const char* code, IUserOptions** out) override
     {
-        if (out) *out = nullptr;
-        return E_NOTIMPL;
+        Host::Current().NoteOptionCode(code);
+        if (!out) return E_POINTER;
+        IUserOptions* set = code && std::strcmp(code, "HB") == 0 ? Host::Current().HBOptions() : nullptr;
+        if (!set) return E_FAIL;
+        set->AddRef();
+        *out = set;
+        return S_OK;
     }
     QVN_NOOP_SLOT(67) QVN_NOOP_SLOT(68)
     HRESULT QVN_STDCALL ReportAssert(const char* text, const char* file, int32_t line, const char* kind,
