@@ -4,6 +4,70 @@
 #include <cstring>
 #include <stdexcept>
 
+#ifdef _WIN32
+#include "modules/served.h"
+
+// On Windows the host modules are real DLLs in the executable's folder; defining a module's
+// exports serves them to it.
+namespace qvnw {
+using Exports = std::vector<std::pair<std::string, void*>>;
+namespace {
+
+std::string ExecutableFolder()
+{
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH - 1);
+    std::string p = path;
+    return p.substr(0, p.find_last_of('\\'));
+}
+
+struct ServedModule {
+    HMODULE module;
+    PFN_StandinServe serve;
+};
+
+std::map<std::string, ServedModule>& ServedModules()
+{
+    static std::map<std::string, ServedModule> modules;
+    return modules;
+}
+
+// The module of that name next to the executable, loaded once.
+ServedModule* Module(const std::string& winPath)
+{
+    const std::string name = winPath.substr(winPath.find_last_of('\\') + 1);
+    auto& modules = ServedModules();
+    auto it = modules.find(name);
+    if (it != modules.end()) return &it->second;
+    HMODULE m = LoadLibraryA((ExecutableFolder() + "\\" + name).c_str());
+    auto serve = m ? reinterpret_cast<PFN_StandinServe>(reinterpret_cast<void*>(GetProcAddress(m, "StandinServe")))
+                   : nullptr;
+    if (!serve) throw std::runtime_error("the host module " + name + " is missing next to the executable");
+    return &modules.emplace(name, ServedModule{m, serve}).first->second;
+}
+
+}  // namespace
+
+void DefineModule(const std::string& winPath, const Exports& exports)
+{
+    ServedModule* m = Module(winPath);
+    m->serve(nullptr, nullptr);
+    for (const auto& [name, function] : exports) m->serve(name.c_str(), function);
+}
+
+void RemoveModule(const std::string& winPath)
+{
+    if (ServedModule* m = Module(winPath)) m->serve(nullptr, nullptr);
+}
+
+void ResetModules()
+{
+    for (auto& [name, m] : ServedModules()) m.serve(nullptr, nullptr);
+}
+
+}  // namespace qvnw
+#endif
+
 namespace standin {
 
 const RecordFunction kRecordFunctions[8] = {
@@ -142,9 +206,11 @@ Host::Host() : m_CommonFolder(kBinFolder)
     if (g_Current) throw std::logic_error("one stand-in host at a time");
     g_Current = this;
     qvnw::ResetModules();
+#ifndef _WIN32
     qvnw::ClearMessageBoxes();
     qvnw::ClearDebugReports();
     qvnw::SetProcessImage(kExePath);
+#endif
     for (const auto& f : kRecordFunctions) m_Offers[f.name] = Offer::Plain;
     m_BuiltIns = MakeBuiltinRecords(m_LeafFactory);
     DefineEleFact();
@@ -170,10 +236,12 @@ void Host::DefineEleFact()
         const auto& f = kRecordFunctions[i];
         switch (m_Offers[f.name]) {
         case Offer::Plain: exports.emplace_back(f.name, kRecordFunctionAddresses[i]); break;
-        case Offer::Decorated:
-            exports.emplace_back("_" + std::string(f.name) + "@" + std::to_string(f.argumentBytes),
-                                 kRecordFunctionAddresses[i]);
+        case Offer::Decorated: {
+            std::string decorated = "_";
+            decorated.append(f.name).append("@").append(std::to_string(f.argumentBytes));
+            exports.emplace_back(decorated, kRecordFunctionAddresses[i]);
             break;
+        }
         case Offer::Missing: break;
         }
     }
@@ -236,18 +304,33 @@ void Host::RemoveCommonExport(const std::string& name)
 
 void Host::SetQvnDir(const char* folder)
 {
+#ifdef _WIN32
+    _putenv_s("qvndir", folder ? folder : "");  // an empty value removes it
+#else
     if (folder) setenv("qvndir", folder, 1);
     else unsetenv("qvndir");
+#endif
 }
 
 HMODULE Host::Load(const std::string& realPath)
 {
+#ifdef _WIN32
+    // A path of the build machine names the same file on Wine's drive Z:.
+    std::string winPath = realPath;
+    if (!winPath.empty() && winPath[0] == '/') winPath.insert(0, "Z:");
+    for (char& c : winPath)
+        if (c == '/') c = '\\';
+    HMODULE module = LoadLibraryA(winPath.c_str());
+    if (module) m_Loaded[module] = winPath;
+    return module;
+#else
     std::string name = realPath.substr(realPath.find_last_of('/') + 1);
     std::string winPath = std::string(kModelsFolder) + "\\" + name;
     qvnw::DefineModuleFile(winPath, realPath);
     HMODULE module = LoadLibraryA(winPath.c_str());
     if (module) m_Loaded[module] = winPath;
     return module;
+#endif
 }
 
 void Host::Unload(HMODULE module)
@@ -325,8 +408,10 @@ void Host::ClearRecords()
     m_UserMessages.clear();
     m_Events.clear();
     m_Calls.clear();
+#ifndef _WIN32
     qvnw::ClearMessageBoxes();
     qvnw::ClearDebugReports();
+#endif
 }
 
 HRESULT Host::ReportAssert(const char* text, const char* file, int line, const char* kind, const wchar_t* path)

@@ -9,6 +9,7 @@ using HostModuleTest = ProbeTest;
 
 const char kCommonInInstall[] = "C:\\QVN\\common";
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(HostModuleTest, BareNameIsRetriedInTheQvndirFolderAndTheDirectoryRestored)
 {
     m_Host.PlaceCommonLibrary(kCommonInInstall);
@@ -22,7 +23,9 @@ TEST_F(HostModuleTest, BareNameIsRetriedInTheQvndirFolderAndTheDirectoryRestored
     ASSERT_GE(attempts.size(), 2u);
     EXPECT_EQ(attempts.back(), std::string("QVN_Common.dll @ ") + kCommonInInstall);
 }
+#endif
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(HostModuleTest, WithoutQvndirABareNameThatFailsShowsTheMissingModuleBox)
 {
     m_Host.PlaceCommonLibrary(kCommonInInstall);
@@ -32,7 +35,9 @@ TEST_F(HostModuleTest, WithoutQvndirABareNameThatFailsShowsTheMissingModuleBox)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Unable to load the required module: QVN_Common.dll.");
 }
+#endif
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(HostModuleTest, AFullPathIsNeverRetried)
 {
     m_Host.SetQvnDir(kCommonInInstall);
@@ -44,7 +49,9 @@ TEST_F(HostModuleTest, AFullPathIsNeverRetried)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Unable to load the required module: D:\\nowhere\\QVN_Common.dll.");
 }
+#endif
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(HostModuleTest, MissingProcedureNamesTheProcedureFirstAndTheModuleSecond)
 {
     HWND window = reinterpret_cast<HWND>(0x77);
@@ -59,7 +66,9 @@ TEST_F(HostModuleTest, MissingProcedureNamesTheProcedureFirstAndTheModuleSecond)
     EXPECT_EQ(boxes[0].owner, window);
     EXPECT_EQ(boxes[0].flags, 0x10u);
 }
+#endif
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(HostModuleTest, QuietFlagSuppressesBothBoxes)
 {
     LoadProbe();
@@ -67,6 +76,7 @@ TEST_F(HostModuleTest, QuietFlagSuppressesBothBoxes)
     EXPECT_EQ(m_Api->loadHostModuleProc("Missing.dll", "Anything", true), nullptr);
     EXPECT_TRUE(qvnw::MessageBoxes().empty());
 }
+#endif
 
 TEST_F(HostModuleTest, AGetterThatGaveNullIsAskedAgainAndOneThatGaveAnObjectIsNot)
 {
@@ -82,6 +92,7 @@ TEST_F(HostModuleTest, AGetterThatGaveNullIsAskedAgainAndOneThatGaveAnObjectIsNo
     EXPECT_EQ(m_Host.GetterCalls("QVN_GetCommonObject"), 3);
 }
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(HostModuleTest, CaptionOfALibraryPathWithoutBackslashIsTheWholePath)
 {
     qvnw::DefineModuleFile("C:TovelProbe.dll", QVN_PROBE_LIBRARY);
@@ -91,5 +102,6 @@ TEST_F(HostModuleTest, CaptionOfALibraryPathWithoutBackslashIsTheWholePath)
     EXPECT_STREQ(entry()->messageCaption(), "QVN - C:TovelProbe.dll");
     FreeLibrary(module);
 }
+#endif
 
 }  // namespace

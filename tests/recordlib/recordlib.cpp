@@ -3,6 +3,7 @@
 // named with an instance, with a nested instance, bare host elements, one of this library's own
 // records, an element the host does not know, and no sub-element at all.
 #include "recordlib_api.h"
+#include "../library_entry.h"
 #include "test_model.h"
 
 #include "framework/paramdef.h"
@@ -111,4 +112,4 @@ const RecordLibApi kApi = {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const RecordLibApi* RecordLibEntry() { return &kApi; }
+QVN_LIBRARY_ENTRY const RecordLibApi* RecordLibEntry() { return &kApi; }
