@@ -1,12 +1,15 @@
 // qvnbench: creates, builds and initialises every model that a library attaches, over sweeps of
 // 11, 101 and 1001 points, as the stand-in host does. For each it prints the time per written
-// parameter value beside storing as many doubles into a ready array, and the peak heap of one
-// instance beside the bytes its component parameters need. It measures; it sets no limit.
+// parameter value beside storing as many doubles into a ready array, their ratio, and the peak
+// heap of one instance beside the bytes its component parameters need. A closing line sums up
+// the largest sweep over all models; the time of loading the library into the stand-in host
+// (every record attaching) and of unloading it follows. It measures; it sets no limit.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <string>
@@ -70,8 +73,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kSweepSizes[] = {11, 101, 1001};
 // Each measurement repeats until it has run this long, at least kMinRuns times; the fastest run counts.
-constexpr double kMinSeconds = 0.05;
-constexpr int kMinRuns = 3;
+constexpr double kMinSeconds = 0.1;
+constexpr int kMinRuns = 5;
 constexpr int kMaxRuns = 100000;
 constexpr size_t kLeafPool = 1 << 16;
 
@@ -225,7 +228,21 @@ std::string Nanoseconds(double seconds, size_t values)
     return text;
 }
 
-void Bench(IKElementRecord* record, const std::string& name, int points, LeafPool& leaves)
+// The figures of one model at the largest sweep, for the closing line.
+struct Result {
+    double timeRatio;  // time per written value over the baseline's
+    double heapRatio;  // peak heap over parameter bytes
+};
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+void Bench(IKElementRecord* record, const std::string& name, int points, LeafPool& leaves,
+           std::vector<Result>& largest)
 {
     Instance in;
     std::string error;
@@ -268,9 +285,40 @@ void Bench(IKElementRecord* record, const std::string& name, int points, LeafPoo
         return t;
     });
     const double stored = StoreBaseline(storage.written);
-    std::printf("%-8s %6d %10zu %12s %12s %12zu %12zu\n", name.c_str(), points, storage.written,
-                Nanoseconds(made, storage.written).c_str(), Nanoseconds(stored, storage.written).c_str(), peak,
+    const double ratio = stored > 0.0 ? made / stored : 0.0;
+    std::printf("%-8s %6d %10zu %12s %12s %8.1f %12zu %12zu\n", name.c_str(), points, storage.written,
+                Nanoseconds(made, storage.written).c_str(), Nanoseconds(stored, storage.written).c_str(), ratio, peak,
                 storage.bytes);
+    if (points == kSweepSizes[std::size(kSweepSizes) - 1] && storage.written > 0 && storage.bytes > 0)
+        largest.push_back({ratio, static_cast<double>(peak) / static_cast<double>(storage.bytes)});
+}
+
+// Loading the library with every record attaching, and unloading it, the fastest of repeated cycles.
+void BenchLoading(standin::Host& host, const std::string& library)
+{
+    double unloaded = 1e300;
+    size_t records = 0;
+    bool failed = false;
+    const double loaded = Fastest([&] {
+        const auto t0 = Clock::now();
+        HMODULE module = host.Load(library);
+        const double t = Seconds(t0, Clock::now());
+        if (!module) {
+            failed = true;
+            return t;
+        }
+        records = host.Catalogue().size();
+        const auto t1 = Clock::now();
+        host.Unload(module);
+        unloaded = std::min(unloaded, Seconds(t1, Clock::now()));
+        return t;
+    });
+    if (failed) {
+        std::printf("load: failed\n");
+        return;
+    }
+    std::printf("load: %.1f us with %zu records attaching; unload: %.1f us; per cycle\n", loaded * 1e6, records,
+                unloaded * 1e6);
 }
 
 }  // namespace
@@ -278,11 +326,14 @@ void Bench(IKElementRecord* record, const std::string& name, int points, LeafPoo
 int main(int argc, char** argv)
 {
     std::string library = QVN_DEFAULT_LIBRARY;
+    std::string only;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--library") && i + 1 < argc) {
             library = argv[++i];
+        } else if (!std::strcmp(argv[i], "--model") && i + 1 < argc) {
+            only = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: qvnbench [--library FILE]\n");
+            std::fprintf(stderr, "usage: qvnbench [--library FILE] [--model NAME]\n");
             return 2;
         }
     }
@@ -299,15 +350,31 @@ int main(int argc, char** argv)
                 "written into its components; baseline: storing as many doubles into a ready array.\n"
                 "peak: heap in use at most while one instance is made, beyond what was in use before;\n"
                 "parameters: bytes that every component parameter value at every point needs.\n");
-    std::printf("%-8s %6s %10s %12s %12s %12s %12s\n", "model", "points", "values", "ns/value", "baseline", "peak B",
-                "parameters B");
+    std::printf("ratio: ns/value over baseline.\n");
+    std::printf("%-8s %6s %10s %12s %12s %8s %12s %12s\n", "model", "points", "values", "ns/value", "baseline", "ratio",
+                "peak B", "parameters B");
     const std::vector<IKElementRecord*> records = host.Catalogue();
+    std::vector<Result> largest;
     for (IKElementRecord* r : records) {
         const wchar_t* name = nullptr;
         r->GetName(&name);
-        for (int points : kSweepSizes) Bench(r, standin::Utf8(name), points, leaves);
+        if (!only.empty() && standin::Utf8(name) != only) continue;
+        for (int points : kSweepSizes) Bench(r, standin::Utf8(name), points, leaves, largest);
     }
     if (records.empty()) std::printf("the library attached no records\n");
     host.Unload(module);
+
+    if (!largest.empty()) {
+        std::vector<double> ratios;
+        double heap = 0.0;
+        for (const Result& r : largest) {
+            ratios.push_back(r.timeRatio);
+            heap = std::max(heap, r.heapRatio);
+        }
+        std::printf("at %d points over %zu models: largest ratio %.1f, median ratio %.1f, largest peak/parameters %.3f\n",
+                    kSweepSizes[std::size(kSweepSizes) - 1], largest.size(),
+                    *std::max_element(ratios.begin(), ratios.end()), Median(ratios), heap);
+    }
+    BenchLoading(host, library);
     return 0;
 }

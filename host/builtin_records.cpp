@@ -12,7 +12,6 @@ constexpr int kDepth = 6;
 constexpr int32_t kUnitNone = 15;
 constexpr int32_t kUnitText = 16;
 constexpr int32_t kUnitTemperature = 6;
-constexpr int32_t kDynamicNodes = 0x20000;
 
 BuiltinParam IdParam() { return {L"ID", IKParamDef::ElementName, kUnitText, 0, L"X"}; }
 
@@ -35,7 +34,8 @@ BuiltinData SDiode()
 // A data-file n-port: its node count comes from the model that uses it.
 BuiltinData NPortF()
 {
-    BuiltinData d{L"Linear\\Data Files\\NPORT_F", 0, kDynamicNodes, {IdParam()}, {{L"Pin", 0, 0}, {L"Pout", 0, 0}}};
+    BuiltinData d{L"Linear\\Data Files\\NPORT_F", 0, qvn::kElementFlagDynamicNodes, {IdParam()},
+                  {{L"Pin", 0, 0}, {L"Pout", 0, 0}}};
     d.params.push_back(Value(L"NPORTS", IKParamDef::Integer));
     d.params.push_back(Value(L"FILE", IKParamDef::FileName, kUnitText));
     for (int i = 3; i <= 7; ++i) d.params.push_back(Value(L"P" + std::to_wstring(i), IKParamDef::Integer));
@@ -46,7 +46,8 @@ BuiltinData NPortF()
 
 BuiltinData Subckt()
 {
-    BuiltinData d{L"Linear\\Data Files\\SUBCKT", 0, kDynamicNodes, {IdParam()}, {{L"Pin", 0, 0}, {L"Pout", 0, 0}}};
+    BuiltinData d{L"Linear\\Data Files\\SUBCKT", 0, qvn::kElementFlagDynamicNodes, {IdParam()},
+                  {{L"Pin", 0, 0}, {L"Pout", 0, 0}}};
     d.params.push_back(Value(L"NET", IKParamDef::FileName, kUnitText));
     d.params.push_back(Value(L"SCALE", IKParamDef::Real));
     return d;

@@ -66,7 +66,7 @@ public:
     HRESULT QVN_STDCALL ReportError(const wchar_t* text, bool fatal) override;
     HRESULT QVN_STDCALL IsDirty() override { return S_FALSE; }
     HRESULT QVN_STDCALL GetValue(double* value) override;
-    HRESULT QVN_STDCALL ElementReserved8() override { return E_NOTIMPL; }
+    HRESULT QVN_STDCALL ElementReserved8(void*) override { return E_NOTIMPL; }
     HRESULT QVN_STDCALL ShouldCache() override { return S_FALSE; }
 
     // IKElementMessages

@@ -132,7 +132,8 @@ HostParam::HostParam(std::wstring name, int32_t type, int32_t unitType, int32_t 
 
 HostParam& HostParam::Values(int32_t rows, int32_t cols, std::vector<double> values)
 {
-    if (rows < 1 || cols < 1 || values.size() != static_cast<size_t>(rows) * static_cast<size_t>(cols))
+    // No rows at all is what a host may hand over for an empty vector.
+    if (rows < 0 || cols < 1 || values.size() != static_cast<size_t>(rows) * static_cast<size_t>(cols))
         throw std::invalid_argument("a host value needs rows x columns numbers");
     m_Rows = rows;
     m_Cols = cols;
@@ -179,6 +180,12 @@ HostParam& HostParam::Changed(bool changed)
     return *this;
 }
 
+HostParam& HostParam::FailRows(bool fail)
+{
+    m_FailRows = fail;
+    return *this;
+}
+
 bool HostParam::IsNumber() const { return IsRealType(m_Def.Type()) || m_Def.Type() == IKParamDef::Complex; }
 
 long long HostParam::Position(const KSweepIndex& at) const
@@ -213,6 +220,7 @@ HRESULT HostParam::GetName(const wchar_t** out) { return m_Def.GetName(out); }
 
 HRESULT HostParam::GetNumbRows(int32_t* out)
 {
+    if (m_FailRows) return E_FAIL;
     *out = IsNumber() ? m_Rows : 1;
     return S_OK;
 }

@@ -3,6 +3,7 @@
 // the references the library takes, so tests can see that it gives them back.
 #pragma once
 
+#include <atomic>
 #include <complex>
 #include <memory>
 #include <string>
@@ -22,11 +23,14 @@ public:
     HostParamDef(std::wstring name, int32_t type, int32_t unitType, int32_t flags);
 
     void ThrowOnRead(HostThrow what) { m_Throw = what; }
-    int32_t RefCount() const { return m_Refs; }
+    int32_t RefCount() const { return m_Refs.load(); }
     const std::wstring& Name() const { return m_Name; }
     int32_t Type() const { return m_Type; }
+    // What a host does that gives a parameter another type between initialisations.
+    void Retype(int32_t type) { m_Type = type; }
 
     HRESULT QVN_STDCALL QueryInterface(REFIID riid, void** out) override;
+    // Counted atomically: the built-in elements' definitions are shared by every thread's models.
     ULONG QVN_STDCALL AddRef() override { return static_cast<ULONG>(++m_Refs); }
     ULONG QVN_STDCALL Release() override { return static_cast<ULONG>(--m_Refs); }
     HRESULT QVN_STDCALL GetName(const wchar_t** out) override;
@@ -50,7 +54,7 @@ private:
     int32_t m_Type;
     int32_t m_UnitType;
     int32_t m_Flags;
-    int32_t m_Refs = 0;
+    std::atomic<int32_t> m_Refs{0};
     HostThrow m_Throw = HostThrow::None;
 };
 
@@ -71,6 +75,8 @@ public:
     HostParam& Text(std::wstring text);
     HostParam& List(HostParamList* list);
     HostParam& Changed(bool changed);
+    // Its row count cannot be read: GetNumbRows answers E_FAIL.
+    HostParam& FailRows(bool fail);
 
     HostParamDef& Def() { return m_Def; }
     int32_t RefCount() const { return m_Refs; }
@@ -112,6 +118,7 @@ private:
     bool m_HasText = false;
     HostParamList* m_List = nullptr;
     bool m_Changed = true;
+    bool m_FailRows = false;
     int32_t m_Refs = 0;
     std::vector<std::wstring> m_Written;
 };

@@ -1,6 +1,11 @@
 #include "leaf_models.h"
 
+#include <stdexcept>
+
+#include "instance_params.h"
+
 #include "qvn/host.h"
+#include "qvn/netbuilder.h"
 #include "qvn/paramdef.h"
 #include "qvn/params.h"
 
@@ -64,6 +69,8 @@ HRESULT QVN_STDCALL LeafModel::QueryInterface(REFIID riid, void** out)
         *out = static_cast<IKElectModel*>(this);
     else if (riid == qvn::kIID_IKReportOpPoint)
         *out = static_cast<IKReportOpPoint*>(this);
+    else if ((riid == qvn::kIID_IKExtract_Model || riid == qvn::kIID_IKExtract_ModelEx) && m_Set.Extraction(m_Element))
+        *out = static_cast<IKExtract_ModelEx*>(this);
     if (!*out) return E_NOINTERFACE;
     AddRef();
     return S_OK;
@@ -85,6 +92,11 @@ HRESULT QVN_STDCALL LeafModel::Initialize(IKParameterData* sweep, IKEnumParamDat
     const LeafFailure failure = m_Failure;
     m_Failure = LeafFailure::None;
     if (failure == LeafFailure::Fatal) throw KFatalErrorExcept("The simulator ran out of patience");
+    if (failure == LeafFailure::Throw) {
+        const wchar_t* name = nullptr;
+        if (element) element->GetName(&name);
+        throw std::runtime_error("The leaf of " + Utf8(name) + " gave up");
+    }
     return failure == LeafFailure::Fail ? E_FAIL : S_OK;
 }
 
@@ -100,11 +112,58 @@ HRESULT QVN_STDCALL LeafModel::SetOpPointContext(IUnknown* context, const int32_
     return S_OK;
 }
 
+HRESULT QVN_STDCALL LeafModel::GetYMatrix(const KSweepIndex* point, qvn::complex*** rows, int32_t* size)
+{
+    m_YRequests.push_back(*point);
+    const YMatrixSource* source = m_Set.YSource(m_Element);
+    if (!source) return E_NOTIMPL;
+    int32_t n = 0;
+    std::vector<std::complex<double>> values;
+    if (!(*source)(*point, n, values) || n < 1 || values.size() != static_cast<size_t>(n) * n) return E_FAIL;
+    m_YBlock.assign(1, {});
+    m_YBlock.insert(m_YBlock.end(), values.begin(), values.end());
+    m_YRows.assign(static_cast<size_t>(n) + 1, nullptr);
+    for (int32_t r = 1; r <= n; ++r) m_YRows[static_cast<size_t>(r)] = m_YBlock.data() + (r - 1) * n;
+    *rows = reinterpret_cast<qvn::complex**>(m_YRows.data());
+    *size = n;
+    return S_OK;
+}
+
+HRESULT QVN_STDCALL LeafModel::CanExtract() { return m_Set.Extraction(m_Element)->canExtract; }
+HRESULT QVN_STDCALL LeafModel::CanExtractEx(IUnknown*) { return m_Set.Extraction(m_Element)->canExtractEx; }
+HRESULT QVN_STDCALL LeafModel::GetNumbLevels(int32_t* n)
+{
+    *n = 5;
+    return S_OK;
+}
+
+HRESULT QVN_STDCALL LeafModel::ExtractModel(IKNetlistBuilder* builder, int32_t level, IUnknown* callback)
+{
+    m_Callbacks.push_back(callback);
+    const std::string text = "extracted " + Utf8(m_Element.c_str()) + " at level " + std::to_string(level);
+    if (builder) builder->ReportMessage(text.c_str());
+    return m_Set.Extraction(m_Element)->result;
+}
+
+const YMatrixSource* LeafModels::YSource(const std::wstring& element) const
+{
+    auto it = m_YSources.find(element);
+    return it != m_YSources.end() ? &it->second : nullptr;
+}
+
+const LeafExtraction* LeafModels::Extraction(const std::wstring& element) const
+{
+    auto it = m_Extraction.find(element);
+    return it != m_Extraction.end() ? &it->second : nullptr;
+}
+
 LeafModelFactory LeafModels::Factory()
 {
     return [this](BuiltinRecord& record, REFIID, void** out) -> HRESULT {
+        std::lock_guard lock(m_Lock);
         m_Leaves.push_back(std::make_unique<LeafModel>(*this, record.Name()));
         LeafModel* leaf = m_Leaves.back().get();
+        leaf->SetFailure(m_Every);
         for (auto it = m_Pending.begin(); it != m_Pending.end(); ++it) {
             if (it->element != record.Name()) continue;
             if (it->skip-- > 0) continue;
@@ -120,6 +179,7 @@ LeafModelFactory LeafModels::Factory()
 
 std::vector<LeafModel*> LeafModels::OfElement(const std::wstring& element) const
 {
+    std::lock_guard lock(m_Lock);
     std::vector<LeafModel*> found;
     for (const auto& leaf : m_Leaves)
         if (leaf->Element() == element) found.push_back(leaf.get());
@@ -128,6 +188,7 @@ std::vector<LeafModel*> LeafModels::OfElement(const std::wstring& element) const
 
 int LeafModels::Referenced() const
 {
+    std::lock_guard lock(m_Lock);
     int n = 0;
     for (const auto& leaf : m_Leaves)
         if (leaf->RefCount() != 0) ++n;
@@ -136,7 +197,14 @@ int LeafModels::Referenced() const
 
 void LeafModels::FailNext(const std::wstring& element, LeafFailure failure, int skip)
 {
+    std::lock_guard lock(m_Lock);
     m_Pending.push_back({element, failure, skip});
+}
+
+void LeafModels::FailEvery(LeafFailure failure)
+{
+    std::lock_guard lock(m_Lock);
+    m_Every = failure;
 }
 
 }  // namespace standin

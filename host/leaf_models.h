@@ -5,8 +5,12 @@
 // stays readable after its aggregate released it.
 #pragma once
 
+#include <atomic>
 #include <complex>
+#include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -39,10 +43,23 @@ struct Capture {
     std::vector<CapturedParam> params;
 };
 
-// What a leaf does at its next initialisation.
-enum class LeafFailure { None, Fail, Fatal };
+// What a leaf does at its next initialisation: nothing, answer E_FAIL, throw the host's fatal
+// error, or throw a standard exception that names the element it was initialised for.
+enum class LeafFailure { None, Fail, Fatal, Throw };
 
-class LeafModel : public IKElectModel, public IKReportOpPoint {
+// A leaf's Y matrix at a grid point: size and values row after row; false: the leaf fails.
+using YMatrixSource =
+    std::function<bool(const KSweepIndex& point, int32_t& size, std::vector<std::complex<double>>& values)>;
+
+// A leaf that offers the extraction interface: what it answers. Its extraction reports
+// "extracted ELEMENT at level L" to the builder.
+struct LeafExtraction {
+    HRESULT canExtract = S_FALSE;
+    HRESULT canExtractEx = S_FALSE;
+    HRESULT result = S_OK;
+};
+
+class LeafModel : public IKElectModel, public IKReportOpPoint, public IKExtract_ModelEx {
 public:
     LeafModel(class LeafModels& set, std::wstring element);
 
@@ -61,7 +78,7 @@ public:
     HRESULT QVN_STDCALL FinishConstruction() override { return 0; }
     HRESULT QVN_STDCALL Initialize(IKParameterData* sweep, IKEnumParamData* params,
                                    IKElectModInterface* element) override;
-    HRESULT QVN_STDCALL GetYMatrix(const KSweepIndex*, qvn::complex***, int32_t*) override { return E_NOTIMPL; }
+    HRESULT QVN_STDCALL GetYMatrix(const KSweepIndex* point, qvn::complex*** rows, int32_t* size) override;
     HRESULT QVN_STDCALL GetNoiseMatrix(const KSweepIndex*, qvn::complex***, int32_t*) override { return E_NOTIMPL; }
     HRESULT QVN_STDCALL ResetWarnings() override { return S_OK; }
 
@@ -71,6 +88,28 @@ public:
     HRESULT QVN_STDCALL SetOpPointContext(IUnknown* context, const int32_t* branches, int32_t count) override;
     HRESULT QVN_STDCALL OpPointReserved7(void*, void*) override { return S_FALSE; }
 
+    HRESULT QVN_STDCALL CanExtract() override;
+    HRESULT QVN_STDCALL ExtractModel(IKNetlistBuilder* builder, int32_t level, IUnknown* callback) override;
+    HRESULT QVN_STDCALL GetNumbLevels(int32_t* n) override;
+    HRESULT QVN_STDCALL GetLevelName(int32_t, const char**) override { return S_OK; }
+    HRESULT QVN_STDCALL ExtractReserved7() override { return E_FAIL; }
+    HRESULT QVN_STDCALL ExtractReserved8(void*, void*, void*, void*) override { return E_FAIL; }
+    HRESULT QVN_STDCALL ExtractReserved9(void*, void*, void*) override { return E_FAIL; }
+    HRESULT QVN_STDCALL ExtractReserved10(void*, void*) override { return E_FAIL; }
+    HRESULT QVN_STDCALL ExtractReserved11(void*, void*, void*) override { return E_FAIL; }
+    HRESULT QVN_STDCALL CanExtractEx(IUnknown* option) override;
+    HRESULT QVN_STDCALL ExtractReserved13(void*, void*) override { return S_FALSE; }
+
+    // The callbacks its extractions were given, and the points its Y matrix was asked for.
+    const std::vector<IUnknown*>& ExtractCallbacks() const { return m_Callbacks; }
+    const std::vector<KSweepIndex>& YRequests() const { return m_YRequests; }
+    // The matrix it last handed out, row after row, as it stands now.
+    std::vector<std::complex<double>> LastY() const
+    {
+        return m_YBlock.empty() ? std::vector<std::complex<double>>{}
+                                : std::vector<std::complex<double>>(m_YBlock.begin() + 1, m_YBlock.end());
+    }
+
 private:
     LeafModels& m_Set;
     std::wstring m_Element;
@@ -79,6 +118,10 @@ private:
     std::vector<Capture> m_Captures;
     std::vector<std::string> m_Prefixes;
     std::vector<IUnknown*> m_Contexts;
+    std::vector<IUnknown*> m_Callbacks;
+    std::vector<KSweepIndex> m_YRequests;
+    std::vector<std::complex<double>> m_YBlock;  // element 0 unused: rows are addressed from 1
+    std::vector<std::complex<double>*> m_YRows;
 };
 
 class LeafModels {
@@ -92,9 +135,22 @@ public:
     int Referenced() const;
     // The next leaf made for the element (after `skip` others) does this at its initialisation.
     void FailNext(const std::wstring& element, LeafFailure failure, int skip = 0);
+    // Every leaf made from now on does this at its first initialisation.
+    void FailEvery(LeafFailure failure);
     int NextSequence() { return ++m_Sequence; }
+    // Every leaf of the element gives its Y matrix from the source.
+    void SetYMatrix(const std::wstring& element, YMatrixSource source) { m_YSources[element] = std::move(source); }
+    const YMatrixSource* YSource(const std::wstring& element) const;
+    // Every leaf of the element offers the extraction interface.
+    void SetExtraction(const std::wstring& element, LeafExtraction e) { m_Extraction[element] = e; }
+    const LeafExtraction* Extraction(const std::wstring& element) const;
 
 private:
+    // Models of several threads make their leaves at once.
+    mutable std::mutex m_Lock;
+    LeafFailure m_Every = LeafFailure::None;
+    std::map<std::wstring, YMatrixSource> m_YSources;
+    std::map<std::wstring, LeafExtraction> m_Extraction;
     std::vector<std::unique_ptr<LeafModel>> m_Leaves;
     struct Pending {
         std::wstring element;
@@ -102,7 +158,7 @@ private:
         int skip;
     };
     std::vector<Pending> m_Pending;
-    int m_Sequence = 0;
+    std::atomic<int> m_Sequence{0};
 };
 
 }  // namespace standin

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cmd_extract.h"
 #include "components.h"
 #include "host_element.h"
 #include "host_params.h"
@@ -16,6 +17,8 @@
 #include "qvn/aggregate.h"
 #include "qvn/paramdef.h"
 #include "standin.h"
+
+int RunTransform(standin::Host& host, HMODULE library, const std::vector<std::string>& args);
 
 namespace {
 
@@ -26,8 +29,16 @@ constexpr int32_t kDepth = 6;
 
 using standin::Utf8;
 
-// A null text is told apart from an empty one.
-std::string Quoted(const wchar_t* text) { return text ? "\"" + Utf8(text) + "\"" : "(null)"; }
+// A null text is told apart from an empty one. Texts here are built by appending: GCC 12 takes
+// "literal" + std::string for an overlapping copy when optimising.
+std::string Quoted(const wchar_t* text)
+{
+    if (!text) return "(null)";
+    std::string quoted = "\"";
+    quoted += Utf8(text);
+    quoted += '"';
+    return quoted;
+}
 
 // The shortest text that reads back to the same double.
 std::string Real(double v)
@@ -62,13 +73,21 @@ std::vector<std::string_view> Split(std::string_view text, char separator)
     }
 }
 
-// "F1,F2,..." or "START:STOP:N", N points from START to STOP.
+// A frequency the host would sweep over: zero (DC) or above.
+bool AreFrequencies(const std::vector<double>& points)
+{
+    for (double f : points)
+        if (!(f >= 0.0)) return false;
+    return true;
+}
+
+// "F1,F2,..." or "START:STOP:N", N points from START to STOP; no negative frequency.
 std::optional<std::vector<double>> ParseSweep(const std::string& spec)
 {
     std::vector<double> points;
     const auto range = Split(spec, ':');
     if (range.size() == 1) {
-        if (!standin::ParseReals(spec, points)) return std::nullopt;
+        if (!standin::ParseReals(spec, points) || !AreFrequencies(points)) return std::nullopt;
         return points;
     }
     double start = 0.0, stop = 0.0;
@@ -77,7 +96,8 @@ std::optional<std::vector<double>> ParseSweep(const std::string& spec)
         return std::nullopt;
     const char* end = range[2].data() + range[2].size();
     auto [ptr, ec] = std::from_chars(range[2].data(), end, n);
-    if (ec != std::errc() || ptr != end || n < 1 || n > kMaxSweepPoints) return std::nullopt;
+    if (ec != std::errc() || ptr != end || n < 1 || n > kMaxSweepPoints || !AreFrequencies({start, stop}))
+        return std::nullopt;
     for (int32_t k = 0; k < n; ++k)
         points.push_back(n == 1 ? start : k == n - 1 ? stop : start + (stop - start) * k / (n - 1));
     return points;
@@ -89,7 +109,9 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: qvnhost [--library FILE] [load | list | show NAME |\n"
-                 "               run NAME [--sweep F1,F2,... | --sweep START:STOP:N]]\n");
+                 "               run NAME [--sweep F1,F2,... | --sweep START:STOP:N] |\n"
+                 "               extract NAME [--level L] [--sweep ...] |\n"
+                 "               transform DEF [--id ID] [--param NAME=VALUE ...] [--sim VORAN|HSpice]]\n");
     return 2;
 }
 
@@ -123,6 +145,7 @@ public:
     Loaded(const Loaded&) = delete;
     Loaded& operator=(const Loaded&) = delete;
     explicit operator bool() const { return m_Module != nullptr; }
+    HMODULE Module() const { return m_Module; }
 
 private:
     standin::Host& m_Host;
@@ -160,7 +183,8 @@ int List(standin::Host& host, const std::string& library)
         for (int32_t level = 0; level < depth; ++level) {
             const wchar_t* text = nullptr;
             r->GetCategory(level, &text);
-            category += (level ? "\\" : "") + Utf8(text);
+            if (level) category += '\\';
+            category += Utf8(text);
         }
         std::printf("%-8s %-40s %5d  %s\n", Utf8(name).c_str(), category.c_str(), nodes, Utf8(description).c_str());
     }
@@ -361,7 +385,13 @@ std::optional<std::string> Values(const standin::CapturedParam& p)
         }
         any = true;
         if (p.type == IKParamDef::Complex)
-            text += "(" + Real(p.complexes[k].real()) + "," + Real(p.complexes[k].imag()) + ")";
+        {
+            text += '(';
+            text += Real(p.complexes[k].real());
+            text += ',';
+            text += Real(p.complexes[k].imag());
+            text += ')';
+        }
         else
             text += Real(p.reals[k]);
     }
@@ -386,7 +416,10 @@ void PrintParams(const std::vector<standin::CapturedParam>& params)
 void PrintComponent(int index, IKModelComponent* c, const standin::LeafModels& leaves, int32_t points)
 {
     std::string line = "component " + std::to_string(index) + ": " + Utf8(standin::ComponentName(c).c_str()) + " nodes";
-    for (int32_t node : standin::ComponentNodes(c)) line += " " + std::to_string(node);
+    for (int32_t node : standin::ComponentNodes(c)) {
+        line += ' ';
+        line += std::to_string(node);
+    }
     IKElectModel* model = nullptr;
     c->GetModel(&model);
     const standin::LeafModel* leaf = nullptr;
@@ -438,7 +471,10 @@ int Run(standin::Host& host, const standin::LeafModels& leaves, const std::strin
     const int32_t points = static_cast<int32_t>(frequencies.size());
 
     std::string line = "model " + name + " over " + std::to_string(points) + " points of _FREQ:";
-    for (double f : frequencies) line += " " + Real(f);
+    for (double f : frequencies) {
+        line += ' ';
+        line += Real(f);
+    }
     std::printf("%s\ninstance %s parameters:\n", line.c_str(), Utf8(instance).c_str());
     for (size_t k = 0; k < params.Size(); ++k) {
         const auto c = standin::CaptureParam(&params[k], 1, 1);
@@ -499,17 +535,34 @@ int main(int argc, char** argv)
 {
     std::string library = QVN_DEFAULT_LIBRARY;
     std::optional<std::string> sweepSpec;
+    std::optional<std::string> levelSpec;
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) {
+        if (words.empty() && !std::strcmp(argv[i], "transform")) {
+            const std::vector<std::string> rest(argv + i + 1, argv + argc);
+            standin::Host host;
+            Loaded loaded(host, library);
+            const int code = RunTransform(host, loaded.Module(), rest);
+            PrintHostReports(host);
+            return code;
+        }
         if (!std::strcmp(argv[i], "--library") && i + 1 < argc) library = argv[++i];
         else if (!std::strcmp(argv[i], "--sweep") && i + 1 < argc) sweepSpec = argv[++i];
+        else if (!std::strcmp(argv[i], "--level") && i + 1 < argc) levelSpec = argv[++i];
         else if (argv[i][0] == '-') return Usage();
         else words.push_back(argv[i]);
     }
     const std::string command = words.empty() ? "load" : words[0];
-    const size_t expected = command == "show" || command == "run" ? 2 : 1;
-    if (words.size() > expected || (expected == 2 && words.size() != 2) || (sweepSpec && command != "run"))
+    const size_t expected = command == "show" || command == "run" || command == "extract" ? 2 : 1;
+    if (words.size() > expected || (expected == 2 && words.size() != 2) ||
+        (sweepSpec && command != "run" && command != "extract") || (levelSpec && command != "extract"))
         return Usage();
+    int32_t level = 0;
+    if (levelSpec) {
+        const char* end = levelSpec->data() + levelSpec->size();
+        auto [ptr, ec] = std::from_chars(levelSpec->data(), end, level);
+        if (ec != std::errc() || ptr != end) return Usage();
+    }
     std::vector<double> frequencies = {1e9, 2e9, 3e9};
     if (sweepSpec) {
         auto parsed = ParseSweep(*sweepSpec);
@@ -527,5 +580,6 @@ int main(int argc, char** argv)
     if (command == "list") return List(host, library);
     if (command == "show") return Show(host, library, words[1]);
     if (command == "run") return Run(host, leaves, library, words[1], frequencies);
+    if (command == "extract") return standin::Extract(host, leaves, library, words[1], frequencies, level);
     return Usage();
 }

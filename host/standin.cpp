@@ -132,7 +132,7 @@ public:
     HRESULT QVN_STDCALL ReportMessage(const char* text) override { return Host::Current().ReportMessage(text); }
     QVN_NOOP_SLOT(8) QVN_NOOP_SLOT(9) QVN_NOOP_SLOT(10) QVN_NOOP_SLOT(11) QVN_NOOP_SLOT(12) QVN_NOOP_SLOT(13)
     QVN_NOOP_SLOT(14) QVN_NOOP_SLOT(15)
-    int32_t QVN_STDCALL GetQueryState() override { return 0; }
+    int32_t QVN_STDCALL GetQueryState() override { return Host::Current().QueryState(); }
     QVN_NOOP_SLOT(17) QVN_NOOP_SLOT(18) QVN_NOOP_SLOT(19) QVN_NOOP_SLOT(20) QVN_NOOP_SLOT(21) QVN_NOOP_SLOT(22)
     QVN_NOOP_SLOT(23) QVN_NOOP_SLOT(24) QVN_NOOP_SLOT(25) QVN_NOOP_SLOT(26) QVN_NOOP_SLOT(27) QVN_NOOP_SLOT(28)
     QVN_NOOP_SLOT(29) QVN_NOOP_SLOT(30) QVN_NOOP_SLOT(31) QVN_NOOP_SLOT(32) QVN_NOOP_SLOT(33) QVN_NOOP_SLOT(34)
@@ -147,7 +147,7 @@ public:
         return *out ? S_OK : E_FAIL;
     }
     QVN_NOOP_SLOT(60) QVN_NOOP_SLOT(61) QVN_NOOP_SLOT(62) QVN_NOOP_SLOT(63) QVN_NOOP_SLOT(64) QVN_NOOP_SLOT(65)
-    HRESULT QVN_STDCALL GetSimulatorOptions(int32_t, void** out) override
+    HRESULT QVN_STDCALL GetSimulatorOptions(uint32_t, const char*, IUserOptions** out) override
     {
         if (out) *out = nullptr;
         return E_NOTIMPL;
@@ -207,12 +207,14 @@ Host::Host() : m_CommonFolder(kBinFolder)
     g_Current = this;
     qvnw::ResetModules();
 #ifndef _WIN32
+    qvnw::ResetFiles();
     qvnw::ClearMessageBoxes();
     qvnw::ClearDebugReports();
     qvnw::SetProcessImage(kExePath);
 #endif
     for (const auto& f : kRecordFunctions) m_Offers[f.name] = Offer::Plain;
     m_BuiltIns = MakeBuiltinRecords(m_LeafFactory);
+    m_Transformers = std::make_unique<class Transformers>();
     DefineEleFact();
     DefineCommon();
 }
@@ -237,14 +239,18 @@ void Host::DefineEleFact()
         switch (m_Offers[f.name]) {
         case Offer::Plain: exports.emplace_back(f.name, kRecordFunctionAddresses[i]); break;
         case Offer::Decorated: {
+            // Built by appending: GCC 12 mistakes "_" + std::string for an overlapping copy at -O3.
             std::string decorated = "_";
-            decorated.append(f.name).append("@").append(std::to_string(f.argumentBytes));
+            decorated += f.name;
+            decorated += '@';
+            decorated += std::to_string(f.argumentBytes);
             exports.emplace_back(decorated, kRecordFunctionAddresses[i]);
             break;
         }
         case Offer::Missing: break;
         }
     }
+    AddFactoryExports(exports, m_Offers);
     for (const auto& e : m_ExtraEleFact) exports.push_back(e);
     qvnw::DefineModule(path, exports);
 }
@@ -340,6 +346,7 @@ void Host::Unload(HMODULE module)
 
 IKElementRecord* Host::Find(const std::wstring& name) const
 {
+    std::lock_guard lock(m_Lock);
     for (IKElementRecord* r : m_Catalogue) {
         const wchar_t* n = nullptr;
         if (SUCCEEDED(r->GetName(&n)) && n && name == n) return r;
@@ -358,6 +365,7 @@ std::vector<IKElementRecord3*> Host::BuiltIns() const
 
 void Host::Attach(IKElementRecord* record)
 {
+    std::lock_guard lock(m_Lock);
     if (!record) return;
     m_Catalogue.push_back(record);
     const wchar_t* n = nullptr;
@@ -367,6 +375,7 @@ void Host::Attach(IKElementRecord* record)
 
 void Host::Remove(IKElementRecord* record)
 {
+    std::lock_guard lock(m_Lock);
     for (auto it = m_Catalogue.begin(); it != m_Catalogue.end(); ++it)
         if (*it == record) {
             const wchar_t* n = nullptr;
@@ -379,12 +388,14 @@ void Host::Remove(IKElementRecord* record)
 
 void Host::Get(const wchar_t* name, IKElementRecord** out)
 {
+    std::lock_guard lock(m_Lock);
     if (!out || !name) return;
     if (IKElementRecord* r = Find(name)) *out = r;  // unknown names leave out as it was
 }
 
 void* Host::Getter(const std::string& name)
 {
+    std::lock_guard lock(m_Lock);
     ++m_GetterCalls[name];
     if (m_GetterNull[name]) return nullptr;
     if (name == "QVN_GetCommonObject") return static_cast<ICommonObject*>(&g_Common);
@@ -395,14 +406,20 @@ void* Host::Getter(const std::string& name)
 
 int Host::GetterCalls(const std::string& getter) const
 {
+    std::lock_guard lock(m_Lock);
     auto it = m_GetterCalls.find(getter);
     return it == m_GetterCalls.end() ? 0 : it->second;
 }
 
-void Host::SetGetterAnswersNull(const std::string& getter, bool null) { m_GetterNull[getter] = null; }
+void Host::SetGetterAnswersNull(const std::string& getter, bool null)
+{
+    std::lock_guard lock(m_Lock);
+    m_GetterNull[getter] = null;
+}
 
 void Host::ClearRecords()
 {
+    std::lock_guard lock(m_Lock);
     m_Asserts.clear();
     m_Messages.clear();
     m_UserMessages.clear();
@@ -416,6 +433,7 @@ void Host::ClearRecords()
 
 HRESULT Host::ReportAssert(const char* text, const char* file, int line, const char* kind, const wchar_t* path)
 {
+    std::lock_guard lock(m_Lock);
     m_Asserts.push_back({text ? text : "", file ? file : "", line, kind != nullptr, kind ? kind : "",
                          path ? path : L""});
     return S_OK;
@@ -423,12 +441,14 @@ HRESULT Host::ReportAssert(const char* text, const char* file, int line, const c
 
 HRESULT Host::ReportMessage(const char* text)
 {
+    std::lock_guard lock(m_Lock);
     m_Messages.push_back(text ? text : "");
     return S_OK;
 }
 
 HRESULT Host::ShowMessage(const wchar_t* text, const wchar_t* caption, uint32_t flags, int32_t* answer)
 {
+    std::lock_guard lock(m_Lock);
     m_UserMessages.push_back({text ? text : L"", caption != nullptr, caption ? caption : L"", flags});
     int a = IDOK;
     if (!m_UserAnswers.empty()) {

@@ -5,12 +5,14 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "builtin_records.h"
 #include "qvn/host.h"
 #include "qvn/record.h"
+#include "transformers.h"
 #include "win32/host_control.h"
 
 namespace standin {
@@ -65,7 +67,13 @@ public:
     void RemoveEleFactExport(const std::string& name);
     // The units object that the common object hands out; null: the host has none.
     void SetUnitsObject(IHostUnits* units) { m_Units = units; }
+    // The factories of item transformers and simulator defaults; their exports are offered
+    // by default and follow OfferRecordFunction like the record functions.
+    class Transformers& Transformers() { return *m_Transformers; }
     IHostUnits* UnitsObject() const { return m_Units; }
+    // What the common object's query at slot 16 answers (default 0).
+    void SetQueryState(int32_t state) { m_QueryState = state; }
+    int32_t QueryState() const { return m_QueryState; }
 
     // Loading a model library found at a real path; it appears at kModelsFolder.
     HMODULE Load(const std::string& realPath);
@@ -79,7 +87,11 @@ public:
     // Makes the models that the built-in records' CreateInstance hands out.
     void SetLeafModelFactory(LeafModelFactory factory) { m_LeafFactory = std::move(factory); }
     const std::vector<CatalogueEvent>& CatalogueEvents() const { return m_Events; }
-    std::map<std::string, int> CallCounts() const { return m_Calls; }
+    std::map<std::string, int> CallCounts() const
+    {
+        std::lock_guard lock(m_Lock);
+        return m_Calls;
+    }
 
     // The common object and the user-input-output object.
     const std::vector<AssertReport>& Asserts() const { return m_Asserts; }
@@ -94,7 +106,11 @@ public:
     void Attach(IKElementRecord* record);
     void Remove(IKElementRecord* record);
     void Get(const wchar_t* name, IKElementRecord** out);
-    void Count(const std::string& function) { ++m_Calls[function]; }
+    void Count(const std::string& function)
+    {
+        std::lock_guard lock(m_Lock);
+        ++m_Calls[function];
+    }
     void* Getter(const std::string& name);
     HRESULT ReportAssert(const char* text, const char* file, int line, const char* kind, const wchar_t* path);
     HRESULT ReportMessage(const char* text);
@@ -103,6 +119,10 @@ public:
 private:
     void DefineEleFact();
     void DefineCommon();
+
+    // The host is driven from several threads: its catalogue, counts and logs are kept under
+    // one lock (read the logs once the threads are done).
+    mutable std::recursive_mutex m_Lock;
 
     std::map<std::string, Offer> m_Offers;
     bool m_HasEleFact = true;
@@ -120,6 +140,8 @@ private:
     std::map<HMODULE, std::string> m_Loaded;
     std::vector<std::pair<std::string, void*>> m_ExtraEleFact;
     IHostUnits* m_Units = nullptr;
+    int32_t m_QueryState = 0;
+    std::unique_ptr<class Transformers> m_Transformers;
     LeafModelFactory m_LeafFactory;
     std::vector<std::unique_ptr<BuiltinRecord>> m_BuiltIns;
 };

@@ -2,7 +2,7 @@
 # Builds the library and the stand-in host, then shows what the host sees of the library.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh native
 cmake --preset native >/dev/null
 cmake --build --preset native --target qvnhost TovelPDK_Models
 ./build/native/host/qvnhost list

@@ -3,7 +3,7 @@
 # compiled and checked, and then the Windows run under Wine (scripts/wine.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh all
 jobs=$(nproc)
 
 for preset in native sanitize; do

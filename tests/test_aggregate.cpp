@@ -65,11 +65,13 @@ protected:
         m_Api = entry();
         m_Api->clearLog();
         m_Api->setThrow(kThrowNone);
+        m_Api->setReshape(kReshapeNone);
         m_Params.Add(L"ID", IKParamDef::ElementName, 16).Text(L"X1");
         m_Params.Add(L"R", IKParamDef::Real, 3).Value(50.0);
     }
     void TearDown() override
     {
+        if (m_Api) m_Api->setReshape(kReshapeNone);
         if (m_Module) m_Host.Unload(m_Module);
     }
 
@@ -409,9 +411,10 @@ TEST_F(AggregateTest, AnUnreadableParameterListGivesEUnexpected)
     AddFlatParams();
     IKElectModel* model = Create(L"AGFLAT");
     m_Params.FailCount(true);
-    // A new model has no element yet to tell.
+    // A new model tells the element it was given.
     EXPECT_EQ(model->Initialize(m_Sweep.get(), &m_Params, &m_Element), E_UNEXPECTED);
-    EXPECT_TRUE(m_Element.Posted().empty());
+    EXPECT_EQ(PostedTexts(), (std::vector<std::wstring>{L"Unexpected error"}));
+    m_Element.ClearRecords();
 
     m_Params.FailCount(false);
     ASSERT_EQ(model->Initialize(m_Sweep.get(), &m_Params, &m_Element), S_OK);
@@ -462,10 +465,9 @@ TEST_F(AggregateTest, TheModelAnswersItsInterfacesAndRefusesTheYMatrix)
     EXPECT_EQ(model->GetYMatrix(&point, &rows, &size), E_NOTIMPL);
     EXPECT_EQ(PostedTexts(), (std::vector<std::wstring>{L"GetYMatrix not implemented"}));
 
-    // The netlist export is not there yet.
+    // Nested aggregates extract nested; the export itself is tested with the stand-in's builder.
     auto* extract = Query<IKExtract_ModelEx>(model, qvn::kIID_IKExtract_ModelEx);
     EXPECT_EQ(extract->CanExtract(), S_OK);
-    EXPECT_EQ(extract->ExtractModel(nullptr, 0, nullptr), E_NOTIMPL);
     int32_t levels = 0;
     EXPECT_EQ(extract->GetNumbLevels(&levels), S_OK);
     EXPECT_EQ(levels, 5);
@@ -487,7 +489,9 @@ TEST_F(AggregateTest, TheOperatingPointContextIsHeldUntilTheModelGoes)
     EXPECT_EQ(report->SetOpPointContext(static_cast<IKElectModInterface*>(&context), nullptr, 0), S_OK);
     EXPECT_EQ(context.RefCount(), 1);
     EXPECT_EQ(report->SetOpPointPrefix("X1"), S_OK);
-    for (LeafModel* leaf : m_Leaves.OfElement(L"SDIODE"))
+    const auto diodes = m_Leaves.OfElement(L"SDIODE");
+    ASSERT_FALSE(diodes.empty());
+    for (LeafModel* leaf : diodes)
         EXPECT_EQ(leaf->Prefixes(), (std::vector<std::string>{"X1"}));
     report->Release();
     EXPECT_EQ(model->Release(), 0u);
@@ -528,3 +532,86 @@ TEST_F(AggregateTest, TheHostsSlotPositionsReachTheOperations)
 }
 
 }  // namespace
+
+// ---- a parameter changed between points or initialisations ----
+
+// Diode A's parameter 1 of the newest flat model (A then B) at its last initialisation.
+standin::CapturedParam DiodeAParam1(standin::LeafModels& leaves)
+{
+    const auto diodes = leaves.OfElement(L"SDIODE");
+    if (diodes.size() < 2 || diodes[diodes.size() - 2]->Captures().empty()) return {};
+    const auto& params = diodes[diodes.size() - 2]->Captures().back().params;
+    return params.size() > 1 ? params[1] : standin::CapturedParam{};
+}
+
+TEST_F(AggregateTest, AParameterResizedOrGivenANewContainerBetweenPointsIsWrittenAsItNowIs)
+{
+    AddFlatParams();
+    struct Case {
+        int reshape;
+        int32_t rows;
+        std::vector<double> values;
+        size_t reports;
+    };
+    // Two rows: the write at point 2, and the leaf's read there, land on the scalar with a
+    // report each. One new scalar: it answers every point.
+    const Case cases[] = {
+        {kReshapeResize, 2, {kUnset, 50.0, 50.0}, 2},
+        {kReshapeReplace, 1, {50.0, 50.0, 50.0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reshape);
+        m_Host.ClearRecords();
+        m_Api->setReshape(c.reshape);
+        IKElectModel* model = Create(L"AGFLAT");
+        ASSERT_NE(model, nullptr);
+        ASSERT_EQ(model->Initialize(m_Sweep.get(), &m_Params, &m_Element), S_OK);
+        const standin::CapturedParam p = DiodeAParam1(m_Leaves);
+        EXPECT_EQ(p.rows, c.rows);
+        ASSERT_EQ(p.reals.size(), c.values.size());
+        for (size_t k = 0; k < c.values.size(); ++k)
+            EXPECT_EQ(std::bit_cast<uint64_t>(p.reals[k]), std::bit_cast<uint64_t>(c.values[k])) << k;
+        ASSERT_EQ(m_Host.Asserts().size(), c.reports);
+        for (const auto& a : m_Host.Asserts()) {
+            EXPECT_EQ(a.text, "(unsigned)v1<m_Size");
+            EXPECT_EQ(a.line, 252);
+        }
+        EXPECT_EQ(model->Release(), 0u);
+    }
+}
+
+TEST_F(AggregateTest, AParameterRetypedBetweenInitialisationsIsCheckedAsItNowIs)
+{
+    AddFlatParams();
+    IKElementRecord* diode = m_Host.Find(L"SDIODE");
+    ASSERT_NE(diode, nullptr);
+    IKParamDef* def = nullptr;
+    ASSERT_EQ(diode->GetParamDef(1, &def), S_OK);
+    auto* hostDef = static_cast<standin::HostParamDef*>(def);
+
+    IKElectModel* model = Create(L"AGFLAT");
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->Initialize(m_Sweep.get(), &m_Params, &m_Element), S_OK);
+    EXPECT_TRUE(m_Host.Asserts().empty());
+
+    // As an integer the real writes of both diodes fail the setter's type check at each point
+    // and still store their value; the reset before them stores the integer marker.
+    hostDef->Retype(IKParamDef::Integer);
+    const auto sweep = standin::MakeSweep({1e9, 2e9, 3e9, 4e9});
+    ASSERT_EQ(model->Initialize(sweep.get(), &m_Params, &m_Element), S_OK);
+    hostDef->Retype(IKParamDef::Real);
+    ASSERT_EQ(m_Host.Asserts().size(), 8u);
+    for (const auto& a : m_Host.Asserts())
+        EXPECT_EQ(a.text, "qvn_CheckType(m_ParamDef, IKParamDef::Real) || qvn_CheckType(m_ParamDef, IKParamDef::RealVector)");
+    const standin::CapturedParam p = DiodeAParam1(m_Leaves);
+    EXPECT_EQ(p.type, IKParamDef::Integer);
+    ASSERT_EQ(p.reals.size(), 4u);
+    for (double v : p.reals) EXPECT_EQ(v, 50.0);
+
+    // Back to a real: checked as a real again, without a report.
+    m_Host.ClearRecords();
+    ASSERT_EQ(model->Initialize(m_Sweep.get(), &m_Params, &m_Element), S_OK);
+    EXPECT_TRUE(m_Host.Asserts().empty());
+    EXPECT_EQ(DiodeAParam1(m_Leaves).type, IKParamDef::Real);
+    EXPECT_EQ(model->Release(), 0u);
+}

@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -52,22 +53,18 @@ private:
 };
 
 // A heap object on the reference-counting base, as the library's own COM objects are built:
-// the interface first, the base second, the interface's IUnknown slots forwarded to the base.
-class Owned : public ITestA, public CFakeComImpl<Owned, ITestA> {
+// the base implements the interface's IUnknown slots, so the object has a single table.
+class Owned : public CFakeComImpl<Owned, ITestA> {
 public:
     explicit Owned(bool* destroyed) : m_Destroyed(destroyed) {}
     ~Owned() override { *m_Destroyed = true; }
-    HRESULT QVN_STDCALL QueryInterface(REFIID riid, void** out) override
-    {
-        return CFakeComImpl<Owned, ITestA>::QueryInterface(riid, out);
-    }
-    ULONG QVN_STDCALL AddRef() override { return CFakeComImpl<Owned, ITestA>::AddRef(); }
-    ULONG QVN_STDCALL Release() override { return CFakeComImpl<Owned, ITestA>::Release(); }
     int32_t QVN_STDCALL Value() override { return 7; }
 
 private:
     bool* m_Destroyed;
 };
+// One IUnknown: the conversion would be ambiguous with a second one.
+static_assert(std::is_convertible_v<Owned*, IUnknown*>, "one table, not a second IUnknown");
 
 using TestPtr = KComPtr<ITestA>;
 using TestQIPtr = KComQIPtr<ITestA, kIID_ITestA>;

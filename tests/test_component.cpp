@@ -65,7 +65,7 @@ private:
 };
 
 // The host's synthesis service: doubles every value when told to, or fails.
-class Synthesis : public qvn::IKSynthesis {
+class Synthesis : public IKSynthesis {
 public:
     enum Mode { Keep, Double, Fail } mode = Keep;
     HRESULT QVN_STDCALL QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }

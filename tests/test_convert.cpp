@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/convert.h"
+#include "win32/win32.h"
 #include "standin.h"
 
 namespace {
@@ -36,6 +37,42 @@ TEST(ConvertTest, NullSourceGivesNullText)
     KWideFromNarrow b(nullptr);
     EXPECT_EQ(static_cast<const char*>(a), nullptr);
     EXPECT_EQ(static_cast<const wchar_t*>(b), nullptr);
+}
+
+TEST(ConvertTest, TextsSurviveBothWaysInTheAnsiCodePage)
+{
+    EXPECT_EQ(std::wstring(KWideFromNarrow("caf\xe9")), L"caf\u00e9");
+    EXPECT_EQ(std::string(KNarrowFromWide(L"caf\u00e9")), "caf\xe9");
+    const std::string longNarrow = std::string(200, 'x') + "\xe9\xff";
+    const std::wstring longWide = std::wstring(200, L'x') + L"\u00e9\u00ff";
+    EXPECT_EQ(std::wstring(KWideFromNarrow(longNarrow.c_str())), longWide);
+    EXPECT_EQ(std::string(KNarrowFromWide(longWide.c_str())), longNarrow);
+    // A character that the code page cannot hold becomes the default character; the rest stays.
+    EXPECT_EQ(std::string(KNarrowFromWide(L"a\u4e2db\u00e9")), "a?b\xe9");
+    EXPECT_EQ(std::string(KNarrowFromWide(L"")), "");
+}
+
+TEST(ConvertTest, CodePageFunctionsMeasureAndRefuseShortBuffers)
+{
+    EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "ab\xe9", -1, nullptr, 0), 4);
+    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, L"ab", 2, nullptr, 0, nullptr, nullptr), 2);
+    wchar_t wide[2];
+    EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "abc", -1, wide, 2), 0);
+    char narrow[4] = "###";
+    BOOL usedDefault = FALSE;
+    const char star = '*';
+    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, L"\u0100z", -1, narrow, 4, &star, &usedDefault), 3);
+    EXPECT_STREQ(narrow, "*z");
+    EXPECT_TRUE(usedDefault);
+    EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, nullptr, -1, wide, 2), 0);
+}
+
+TEST(ConvertTest, CopyNarrowToWideTakesANullSourceForAnEmptyText)
+{
+    EXPECT_EQ(qvn::CopyNarrowToWide(nullptr, nullptr, 5), 0u);
+    wchar_t out[2] = {L'#', L'#'};
+    EXPECT_EQ(qvn::CopyNarrowToWide(out, nullptr, 2), 0u);
+    EXPECT_EQ(out[0], L'\0');
 }
 
 TEST(ConvertTest, CopyNarrowToWideWidensBytesWithoutSignExtension)

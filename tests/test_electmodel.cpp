@@ -163,10 +163,102 @@ INSTANTIATE_TEST_SUITE_P(
         VectorCase{"matching", IKParamDef::Integer, 7, 1, 0, false, S_OK, L""},
         VectorCase{"second", IKParamDef::Real, 1, 2, 0, false, E_FAIL,
                    L"The vector length of parameter V (len=2) must match the vector length of the second sweep (len=1)"},
-        VectorCase{"vectortype", IKParamDef::RealVector, 5, 1, 0, false, S_OK, L""},
+        VectorCase{"vectortype", IKParamDef::RealVector, 5, 1, 0, false, E_FAIL,
+                   L"The vector length of parameter V (len=5) must match the vector length of _FREQ (len=7)"},
+        VectorCase{"vectortypematching", IKParamDef::RealVector, 7, 1, 0, false, S_OK, L""},
         VectorCase{"nested", IKParamDef::Real, 3, 1, 0, true, E_FAIL,
                    L"The vector length of parameter V (len=3) must match the vector length of _FREQ (len=7)"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ElectModelTest, ADataModelListThatHoldsItselfIsRefused)
+{
+    HostParamList inner;
+    inner.Add(L"R", IKParamDef::Real).Value(1.0);
+    inner.Add(L"LOOP", IKParamDef::DataModel).List(&inner);
+    m_Params.Add(L"BLOCK", IKParamDef::DataModel).List(&inner);
+    EXPECT_EQ(Init(), E_FAIL);
+    EXPECT_EQ(Posted(), std::vector<std::wstring>{L"The data model of parameter LOOP contains itself"});
+    EXPECT_EQ(m_Model->prepared, 0);
+
+    // Lists nested deeper than any model file nests them are refused as well.
+    std::vector<std::unique_ptr<HostParamList>> chain;
+    chain.push_back(std::make_unique<HostParamList>());
+    for (int k = 0; k < 100; ++k) {
+        auto outer = std::make_unique<HostParamList>();
+        outer->Add(L"D" + std::to_wstring(k), IKParamDef::DataModel).List(chain.back().get());
+        chain.push_back(std::move(outer));
+    }
+    HostParamList deep;
+    deep.Add(L"ID", IKParamDef::ElementName, 16).Text(L"X1");
+    deep.Add(L"TOP", IKParamDef::DataModel).List(chain.back().get());
+    m_Element.ClearRecords();
+    EXPECT_EQ(m_Model->Initialize(m_Sweep.get(), &deep, &m_Element), E_FAIL);
+    ASSERT_EQ(Posted().size(), 1u);
+    EXPECT_NE(Posted()[0].find(L"is nested more than 64 deep"), std::wstring::npos) << Posted()[0];
+}
+
+TEST_F(ElectModelTest, ASweepWithoutPointsIsRefusedWithAReport)
+{
+    struct Case {
+        const char* label;
+        bool failRows;
+    };
+    for (const Case& c : {Case{"unreadable", true}, Case{"empty", false}}) {
+        SCOPED_TRACE(c.label);
+        m_Element.ClearRecords();
+        auto sweep = c.failRows ? standin::MakeSweep({1e9}) : standin::MakeSweep({});
+        sweep->FailRows(c.failRows);
+        EXPECT_EQ(m_Model->Initialize(sweep.get(), &m_Params, &m_Element), E_FAIL);
+        EXPECT_EQ(Posted(), std::vector<std::wstring>{L"The frequency sweep has no points"});
+        EXPECT_EQ(m_Model->prepared, 0);
+    }
+}
+
+TEST_F(ElectModelTest, AFirstInitialisationThatCannotReadItsParametersTellsTheElement)
+{
+    m_Params.FailCount(true);
+    EXPECT_EQ(Init(), E_UNEXPECTED);
+    EXPECT_EQ(Posted(), std::vector<std::wstring>{L"Unexpected error"});
+}
+
+// A list that claims more entries than any model can need; it hands out none.
+class HugeList : public IKEnumParamData {
+public:
+    HRESULT QVN_STDCALL QueryInterface(REFIID, void** out) override
+    {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG QVN_STDCALL AddRef() override { return 2; }
+    ULONG QVN_STDCALL Release() override { return 1; }
+    HRESULT QVN_STDCALL Item(int32_t, IKParameterData** out) override
+    {
+        ++items;
+        *out = nullptr;
+        return E_FAIL;
+    }
+    HRESULT QVN_STDCALL Count(int32_t* out) override
+    {
+        *out = INT32_MAX;
+        return S_OK;
+    }
+    HRESULT QVN_STDCALL ItemEx(int32_t, IKParameterDataEx** out) override
+    {
+        *out = nullptr;
+        return E_FAIL;
+    }
+    int items = 0;
+};
+
+TEST_F(ElectModelTest, AParameterCountNoModelCanNeedIsRefusedAsMemoryExhaustion)
+{
+    HugeList huge;
+    ASSERT_EQ(Init(), S_OK);  // the element is known
+    m_Element.ClearRecords();
+    EXPECT_EQ(m_Model->Initialize(m_Sweep.get(), &huge, &m_Element), E_FAIL);
+    EXPECT_EQ(huge.items, 0);
+    EXPECT_EQ(Posted(), std::vector<std::wstring>{L"std::bad_alloc"});
+}
 
 TEST_F(ElectModelTest, ModVersionComesFromTheElementsProperties)
 {
@@ -307,7 +399,8 @@ TEST_F(ElectModelTest, ExtractionInterfaceAnswersLevelsAndSharesTheReferenceCoun
     EXPECT_EQ(static_cast<void*>(extract), static_cast<void*>(static_cast<IKExtract_ModelEx*>(m_Model)));
     EXPECT_EQ(extract->Release(), 1u);
     EXPECT_EQ(extract->CanExtract(), S_FALSE);
-    EXPECT_EQ(extract->ExtractModel(nullptr, 0, nullptr), E_NOTIMPL);
+    // The base model writes nothing, but keeps the callback until it is replaced or the model goes.
+    EXPECT_EQ(extract->ExtractModel(nullptr, 0, nullptr), S_OK);
 
     const char* name = "unchanged";
     for (int32_t level : {5, -1}) {
@@ -395,6 +488,14 @@ TEST_F(ElectModelTest, RangeChecksThrowOrWarnWithTheirTexts)
     EXPECT_EQ(thrown([&] { m_Model->CheckRange("R", 1.0000000000000004, 0.0, 1.0, false, 0, 0); }),
               "R=1, must be <= 1");
     EXPECT_EQ(thrown([&] { m_Model->CheckRange("R", -huge, huge, huge, false, 0, 0); }), "");
+    // Negative limits: a value equal to the limit passes, one beyond the tolerance fails.
+    EXPECT_EQ(thrown([&] { m_Model->CheckRange("V", -1.0, -1.0, huge, false, 0, 0); }), "");
+    EXPECT_EQ(thrown([&] { m_Model->CheckRange("V", -1.0000000000000002, -1.0, huge, false, 0, 0); }), "");
+    EXPECT_EQ(thrown([&] { m_Model->CheckRange("V", -1.0000000000000004, -1.0, huge, false, 0, 0); }),
+              "V=-1, must be >= -1");
+    EXPECT_EQ(thrown([&] { m_Model->CheckRange("V", -2.0, -3.0, -2.0, false, 0, 0); }), "");
+    EXPECT_EQ(thrown([&] { m_Model->CheckRange("V", -1.9999999999999993, -3.0, -2.0, false, 0, 0); }),
+              "V=-2, must be <= -2");
     EXPECT_EQ(thrown([&] { m_Model->CheckPositive("L", 0.0, 0); }), "L=0, must be > 0");
 
     m_Model->CheckRange("R", 0.5, 1.0, huge, true, 3, 0);

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "foundation/hostmodule.h"
+
 namespace {
 
 using HostModuleTest = ProbeTest;
@@ -90,6 +92,37 @@ TEST_F(HostModuleTest, AGetterThatGaveNullIsAskedAgainAndOneThatGaveAnObjectIsNo
     EXPECT_NE(common, nullptr);
     EXPECT_EQ(m_Api->commonObject(), common);
     EXPECT_EQ(m_Host.GetterCalls("QVN_GetCommonObject"), 3);
+}
+
+// A handle that the layer never gave out is refused, not read.
+#ifndef _WIN32  // native only: observes the project's Win32 layer
+TEST(ModuleHandleTest, UnknownHandlesAreRefused)
+{
+    standin::Host host;
+    alignas(64) static unsigned char junk[512] = {};
+    const auto bogus = reinterpret_cast<HMODULE>(junk);
+    SetLastError(0);
+    EXPECT_FALSE(FreeLibrary(bogus));
+    EXPECT_EQ(GetProcAddress(bogus, "QVN_GetCommonObject"), nullptr);
+    EXPECT_EQ(GetLastError(), 6u);
+    char name[16] = "#";
+    EXPECT_EQ(GetModuleFileNameA(bogus, name, sizeof name), 0u);
+    // A handle the layer gave out still works.
+    HMODULE common = LoadLibraryA("C:\\QVN\\bin\\QVN_Common.dll");
+    ASSERT_NE(common, nullptr);
+    EXPECT_NE(GetProcAddress(common, "QVN_GetCommonObject"), nullptr);
+    EXPECT_TRUE(FreeLibrary(common));
+}
+#endif
+
+TEST(CommonQueryTest, TrueExactlyWhenTheCommonObjectAnswersZero)
+{
+    standin::Host host;
+    EXPECT_TRUE(qvn::IsCommonQueryClear());
+    host.SetQueryState(3);
+    EXPECT_FALSE(qvn::IsCommonQueryClear());
+    host.SetQueryState(0);
+    EXPECT_TRUE(qvn::IsCommonQueryClear());
 }
 
 #ifndef _WIN32  // native only: observes the project's Win32 layer

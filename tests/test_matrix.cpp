@@ -222,15 +222,23 @@ TEST_F(MatrixTest, FailedIndexCheckIsReportedAndStaysInsideTheStorage)
 }
 #endif
 
-TEST_F(MatrixTest, Product)
+// A = ((1, i), (0, 1)) and B = ((1, 0), (i, 1)); A B = ((0, i), (i, 1)).
+void SetTriangles(KCmplxMtxData& a, KCmplxMtxData& b)
 {
-    KCmplxMtxData a(2, 2, true), b(2, 2, true), x(2, 2, true);
+    a.Fill(complex());
+    b.Fill(complex());
     a(1, 1) = complex(1.0, 0.0);
     a(1, 2) = complex(0.0, 1.0);
     a(2, 2) = complex(1.0, 0.0);
     b(1, 1) = complex(1.0, 0.0);
     b(2, 1) = complex(0.0, 1.0);
     b(2, 2) = complex(1.0, 0.0);
+}
+
+TEST_F(MatrixTest, Product)
+{
+    KCmplxMtxData a(2, 2, true), b(2, 2, true), x(2, 2, true);
+    SetTriangles(a, b);
     qvn::MultiplyCmplxMtx(a, b, x);
     EXPECT_EQ((x(1, 1) == complex(0.0, 0.0)), 1);
     EXPECT_EQ((x(1, 2) == complex(0.0, 1.0)), 1);
@@ -278,9 +286,12 @@ TEST_F(MatrixTest, RealMatrix)
     n = m;
     EXPECT_EQ(n(2, 1), -4.0);
     EXPECT_EQ(n(3, 2), 1.5);
+    double** before = nullptr;
+    n.GetData(&before);
     double** kept = nullptr;
     n.Resize(3, 2);
     n.GetData(&kept);
+    EXPECT_EQ(kept, before);
     EXPECT_EQ(n(2, 1), -4.0);
     EXPECT_TRUE(m_Host.Asserts().empty());
 
@@ -397,6 +408,116 @@ TEST_F(MatrixTest, ThreeDimensionalArrays)
     r.GetData(&none);
     EXPECT_EQ(none, nullptr);
     r.Attach(od, 1, 2, 3);  // other keeps its own storage
+    double*** seen = nullptr;
+    int si = 0, sj = 0, sk = 0;
+    r.GetData(&seen, &si, &sj, &sk);
+    EXPECT_EQ(seen, od);
+    EXPECT_EQ(si * 100 + sj * 10 + sk, 123);
+    r.Fill(0.25);
+    EXPECT_EQ(od[1][2][3], 0.25);
+}
+
+// Caller storage on the heap, freed by the caller after the container has gone: the
+// sanitizer build sees any free of it by the container.
+TEST_F(MatrixTest, WrappedStorageStaysTheCallersEvenWhenTheContainerIsToldItOwnsIt)
+{
+    auto* block = new complex[5]{{9, 9}, {1, 1}, {1, 2}, {2, 1}, {2, 2}};
+    auto** table = new complex*[3]{block, block, block + 2};
+    { KCmplxMtxData m(table, 2, 2, true); m(2, 1) = complex(7.0, 7.0); }
+    { KCmplxMtxData m(table, 2, 2, true); m.Resize(1, 1); }  // drops the table, frees nothing
+    EXPECT_EQ(table[2], block + 2);
+    EXPECT_EQ((block[3] == complex(7.0, 7.0)), 1);
+    delete[] table;
+    delete[] block;
+
+    auto* reals = new double[5]{0, 1, 2, 3, 4};
+    auto** realTable = new double*[3]{reals, reals, reals + 2};
+    { KRealMtxData m(realTable, 2, 2, true); m(2, 2) = 6.0; }
+    EXPECT_EQ(reals[4], 6.0);
+    delete[] realTable;
+    delete[] reals;
+
+    auto* values = new double[3]{0, 1, 2};
+    { qvn::KRealVecData v(values, 2, true); v.Fill(3.0); }
+    EXPECT_EQ(values[2], 3.0);
+    delete[] values;
+
+    qvn::KReal3DData source(1, 2, 2, true);
+    source.Fill(1.0);
+    double*** sd = nullptr;
+    source.GetData(&sd);
+    { qvn::KReal3DData wrap(sd, 1, 2, 2, true); wrap.Fill(2.0); }
+    EXPECT_EQ(sd[1][2][2], 2.0);  // source still owns and frees it
+}
+
+TEST_F(MatrixTest, AttachingItsOwnStorageKeepsIt)
+{
+    KCmplxMtxData m(2, 2, true);
+    Number(m);
+    complex** own = nullptr;
+    m.GetData(&own);
+    m.Attach(own, 2, 2);
+    EXPECT_EQ((m(2, 1) == complex(2.0, 1.0)), 1);
+    EXPECT_THROW(m.Attach(own, 3, 3), std::invalid_argument);
+    EXPECT_EQ(m.GetNumbRows(), 2);
+    m.Resize(2, 2);  // still its own: kept
+    complex** after = nullptr;
+    m.GetData(&after);
+    EXPECT_EQ(after, own);
+    EXPECT_EQ((m(1, 2) == complex(1.0, 2.0)), 1);
+
+    KRealMtxData r(1, 2, true);
+    r.Fill(4.0);
+    double** rOwn = nullptr;
+    r.GetData(&rOwn);
+    r.Attach(rOwn, 1, 2);
+    EXPECT_EQ(r(1, 2), 4.0);
+
+    qvn::KRealVecData v(3, true);
+    v.Fill(5.0);
+    double* vOwn = nullptr;
+    v.GetData(&vOwn);
+    v.Attach(vOwn, 3);
+    EXPECT_THROW(v.Attach(vOwn, 4), std::invalid_argument);
+    EXPECT_EQ(vOwn[3], 5.0);
+
+    qvn::KCmplx3DData c(1, 1, 2, true);
+    c.Fill(complex(0.0, 3.0));
+    complex*** cOwn = nullptr;
+    c.GetData(&cOwn);
+    c.Attach(cOwn, 1, 1, 2);
+    EXPECT_THROW(c.Attach(cOwn, 2, 1, 2), std::invalid_argument);
+    EXPECT_EQ((cOwn[1][1][2] == complex(0.0, 3.0)), 1);
+    EXPECT_TRUE(m_Host.Asserts().empty());
+}
+
+TEST_F(MatrixTest, ProductIntoAnOperandGoesThroughATemporary)
+{
+    const auto fill = SetTriangles;
+    auto expect = [](const KCmplxMtxData& x, const complex (&want)[4], const char* what) {
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ((x(i / 2 + 1, i % 2 + 1) == want[i]), 1) << what << " element " << i;
+    };
+    const complex ab[4] = {{0, 0}, {0, 1}, {0, 1}, {1, 0}};
+    const complex aa[4] = {{1, 0}, {0, 2}, {0, 0}, {1, 0}};
+    KCmplxMtxData a(2, 2, true), b(2, 2, true);
+    fill(a, b);
+    qvn::MultiplyCmplxMtx(a, b, a);
+    expect(a, ab, "into A");
+    fill(a, b);
+    qvn::MultiplyCmplxMtx(a, b, b);
+    expect(b, ab, "into B");
+    fill(a, b);
+    qvn::MultiplyCmplxMtx(a, a, a);
+    expect(a, aa, "square in place");
+    // A second matrix over the same table is the same operand.
+    fill(a, b);
+    complex** table = nullptr;
+    a.GetData(&table);
+    KCmplxMtxData alias(table, 2, 2, false);
+    qvn::MultiplyCmplxMtx(a, b, alias);
+    expect(a, ab, "into a view of A");
+    EXPECT_TRUE(m_Host.Asserts().empty());
 }
 
 TEST_F(MatrixTest, NegativeSizesAreRefused)

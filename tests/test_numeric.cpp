@@ -6,11 +6,13 @@
 #include <cerrno>
 #include <cfloat>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <complex>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "foundation/numeric.h"
 #include "foundation/report.h"
@@ -102,6 +104,8 @@ TEST(Numeric, RoundToIntRoundsHalfAwayFromZero)
         {2.5, 3},
         {-2.5, -3},
         {2.4999999999999996, 2},
+        {0.49999999999999994, 0},  // x + 0.5 would round up to 1
+        {-0.49999999999999994, 0},
         {0.0, 0},
         {-0.4, 0},
         {2147483647.4, 2147483647},
@@ -131,6 +135,8 @@ TEST(Numeric, RoundSaturatedClampsAndIntegralTests)
     EXPECT_EQ(qvn::RoundSaturated(-1e20), INT_MIN);
     EXPECT_EQ(qvn::RoundSaturated(-3.5), -4);
     EXPECT_EQ(qvn::RoundSaturated(kNaN), INT_MIN);
+    EXPECT_EQ(qvn::RoundSaturated(0.49999999999999994), 0);
+    EXPECT_EQ(qvn::RoundSaturated(-0.49999999999999994), 0);
 
     EXPECT_TRUE(qvn::IsIntegral(42.0));
     EXPECT_TRUE(qvn::IsIntegral(-7.0));
@@ -261,6 +267,74 @@ TEST(Numeric, UnwrapPhaseWalksBothWaysFromTheReference)
     qvn::UnwrapPhase(degrees, 3, -180.0, -4);  // the half period counts by its size
     EXPECT_EQ(degrees[1], 190.0);
     EXPECT_EQ(degrees[2], 175.0);
+}
+
+// The walk by repeated addition of whole periods, as a reference for ordinary steps.
+void UnwrapByRepeatedPeriods(double* data, int n, double half)
+{
+    double prev = data[0], acc = data[0];
+    for (int i = 1; i < n; ++i) {
+        double d = data[i] - prev;
+        while (d < -half) d += 2.0 * half;
+        while (d > half) d -= 2.0 * half;
+        acc += d;
+        prev = data[i];
+        data[i] = acc;
+    }
+}
+
+TEST(Numeric, UnwrapPhaseGivesRepeatedAdditionsResultForOrdinarySteps)
+{
+    uint64_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return double(seed >> 11) / double(1ull << 53);  // [0, 1)
+    };
+    for (double half : {kPi, 180.0, 0.5}) {
+        const int n = 400;
+        std::vector<double> data(n), expected;
+        data[0] = 0.0;
+        for (int i = 1; i < n; ++i) data[i] = data[i - 1] + (next() - 0.5) * 2.0 * 60.0 * 2.0 * half;
+        expected = data;
+        UnwrapByRepeatedPeriods(expected.data(), n, half);
+        qvn::UnwrapPhase(data.data(), n, half, 0);
+        for (int i = 0; i < n; ++i)
+            EXPECT_EQ(std::bit_cast<uint64_t>(data[i]), std::bit_cast<uint64_t>(expected[i])) << half << " at " << i;
+    }
+}
+
+TEST(Numeric, UnwrapPhaseEndsForNonFiniteValuesAZeroHalfPeriodAndHugeSteps)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    double withInf[] = {0.0, inf, -inf, kNaN, 1.0};
+    qvn::UnwrapPhase(withInf, 5, kPi, 0);
+    EXPECT_EQ(withInf[1], inf);
+    EXPECT_EQ(withInf[2], -inf);
+    EXPECT_TRUE(std::isnan(withInf[3]));
+    EXPECT_EQ(withInf[4], 1.0);  // stepped from 0, the last finite value
+
+    double infRef[] = {inf, 1.0, 2.0};
+    qvn::UnwrapPhase(infRef, 3, kPi, 0);  // an infinite reference counts as 0
+    EXPECT_EQ(infRef[0], inf);
+    EXPECT_EQ(infRef[1], 1.0);
+    EXPECT_EQ(infRef[2], 2.0);
+
+    double zeroHalf[] = {0.0, 1.0, 3.0};
+    qvn::UnwrapPhase(zeroHalf, 3, 0.0, 0);  // no period to remove
+    EXPECT_EQ(zeroHalf[1], 1.0);
+    EXPECT_EQ(zeroHalf[2], 3.0);
+
+    double huge[] = {0.0, 1e300, -1e300, 1.5};
+    qvn::UnwrapPhase(huge, 4, kPi, 0);
+    EXPECT_EQ(huge[1], std::remainder(1e300, 2.0 * kPi));
+    EXPECT_LE(std::fabs(huge[1]), kPi);
+    EXPECT_LE(std::fabs(huge[2] - huge[1]), kPi);
+    EXPECT_LE(std::fabs(huge[3] - huge[2]), kPi);
+    EXPECT_TRUE(std::isfinite(huge[3]));
+
+    double extremes[] = {-1.7e308, 1.7e308};
+    qvn::UnwrapPhase(extremes, 2, 1.0, 0);  // the difference itself overflows
+    EXPECT_LE(std::fabs(extremes[1] - extremes[0]), 1.0);
 }
 
 TEST(Numeric, SnapToAxis)

@@ -192,6 +192,13 @@ TEST_F(ParamArrayTest, ScalarBinningParametersAnswerEverySet)
     EXPECT_EQ(b->SelectSet(), S_OK);
     b->GetSelectedSet(&set);
     EXPECT_EQ(set, 2);
+
+    // A count that no model can need is refused before allocating, as memory exhaustion, and
+    // the values stay.
+    EXPECT_EQ(b->SetNumbBinValues(INT32_MAX), E_OUTOFMEMORY);
+    EXPECT_EQ(b->SelectSet(), S_OK);
+    b->GetSelectedSet(&set);
+    EXPECT_EQ(set, 2);
 }
 
 TEST_F(ParamArrayTest, BinningErrorsAreToldThroughTheErrorText)

@@ -99,7 +99,10 @@ TEST(PathTest, ModuleFolderHasNoTrailingBackslashAndFollowsTheHandle)
     EXPECT_STREQ(qvn::GetModuleFolder(lib), "D:\\PDK\\bin");
     // A null handle is the host executable, whatever was asked before.
     EXPECT_STREQ(qvn::GetModuleFolder(nullptr), "C:\\QVN\\bin");
+    const char* first = qvn::GetModuleFolder(lib);
     EXPECT_STREQ(qvn::GetModuleFolder(bare), "C:lib2.dll");
+    EXPECT_STREQ(first, "D:\\PDK\\bin");  // each module's folder has its own storage
+    EXPECT_EQ(qvn::GetModuleFolder(lib), first);
     // A path cut at 2046 characters loses its file name, and its last backslash ends it.
     EXPECT_EQ(std::string(qvn::GetModuleFolder(deepLib)), "E:");
     FreeLibrary(lib);

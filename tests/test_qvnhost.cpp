@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,7 +40,9 @@ struct Outcome {
 
 Outcome RunHost(const std::string& library, const std::string& arguments)
 {
-    const std::string command = "'" + std::string(QVN_QVNHOST) + "' --library '" + library + "' " + arguments + " 2>&1";
+    std::string command = "'";
+    command += QVN_QVNHOST;
+    command += "' --library '" + library + "' " + arguments + " 2>&1";
     Outcome out;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return out;
@@ -221,6 +224,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "cannot read the sweep 1e9:2e9:0"},
         ErrorCase{"bad_number", QVN_AGGREGATE_LIBRARY, "run AGFLAT --sweep 1e9,,2e9", 2,
                   "cannot read the sweep 1e9,,2e9"},
+        ErrorCase{"negative_list", QVN_AGGREGATE_LIBRARY, "run AGFLAT --sweep 1e9,-2e9", 2,
+                  "cannot read the sweep 1e9,-2e9"},
+        ErrorCase{"negative_range", QVN_AGGREGATE_LIBRARY, "run AGFLAT --sweep -1e9:2e9:3", 2,
+                  "cannot read the sweep -1e9:2e9:3"},
         ErrorCase{"missing_name", QVN_AGGREGATE_LIBRARY, "show", 2,
                   "usage: qvnhost [--library FILE] [load | list | show NAME |"},
         ErrorCase{"sweep_without_run", QVN_AGGREGATE_LIBRARY, "list --sweep 1e9", 2,
@@ -234,6 +241,27 @@ TEST(QvnHost, RunsTheProductsFirstMixer)
     // The data block is the newest member: the three ports, then the diodes' port pairs.
     EXPECT_TRUE(Contains(out.Block("component 0: SUBCKT nodes 1 2 3 7 11 6 10 5 9 4 8"),
                          "  [1] NET = \"$DLLDIR/../Model_Data/BMXD01.s11p\\\"")) << out.Text();
+}
+
+// The whole call sequence of the first mixer's extraction: terminals, the data block on its
+// eleven nodes with its two parameters, each diode newest first with its 71 parameters and its
+// record, the end of the netlist, and nothing left referenced.
+TEST(QvnHost, ExtractsTheProductsFirstMixerCallByCall)
+{
+    const Outcome out = RunHost(QVN_PRODUCT_LIBRARY, "extract BMX01");
+    ASSERT_EQ(out.exitCode, 0) << out.Text();
+    std::ifstream golden(QVN_GOLDEN_DIR "/extract_bmx01.txt");
+    ASSERT_TRUE(golden) << "golden log missing";
+    std::ostringstream expected;
+    expected << golden.rdbuf();
+    EXPECT_EQ(out.Text(), expected.str());
+}
+
+TEST(QvnHost, ExtractTakesALevelAndRefusesAWrongOne)
+{
+    EXPECT_TRUE(RunHost(QVN_PRODUCT_LIBRARY, "extract BMX01 --level 3").Has("extracted at level 3: S_OK"));
+    EXPECT_EQ(RunHost(QVN_PRODUCT_LIBRARY, "extract BMX01 --level x").exitCode, 2);
+    EXPECT_EQ(RunHost(QVN_PRODUCT_LIBRARY, "run BMX01 --level 1").exitCode, 2);
 }
 
 }  // namespace

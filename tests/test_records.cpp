@@ -5,6 +5,9 @@
 #include "recordlib/test_model.h"
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <future>
 #include <climits>
 #include <thread>
 #include <vector>
@@ -57,7 +60,8 @@ using RecordTest = RecordLibTest;
 #ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(RecordTest, RecordsAttachAtLoadInFileOrderAndAreRemovedInReverse)
 {
-    const std::vector<std::wstring> order = {L"RLMIX", L"RLQUAD", L"RLPLAIN", L"RLUNKNOWN", L"RLDELEG"};
+    const std::vector<std::wstring> order = {L"RLMIX",   L"RLQUAD",  L"RLPLAIN", L"RLUNKNOWN",
+                                             L"RLDELEG", L"RLCYCA", L"RLCYCB"};
     ASSERT_EQ(m_Host.Catalogue().size(), order.size());
     for (size_t i = 0; i < order.size(); ++i) {
         EXPECT_TRUE(m_Host.CatalogueEvents()[i].attached);
@@ -430,6 +434,29 @@ TEST_F(RecordTest, TablesWithoutKnownSubElements)
     Unload();
 }
 
+// Each record is built while the other asks for it: the inner request finds the list not
+// ready and contributes nothing, and nothing waits on a lock.
+TEST_F(RecordTest, TablesThatNameEachOtherBuildWithoutWaiting)
+{
+    IKElementRecord3* a = Record(L"RLCYCA");
+    IKElementRecord3* b = Record(L"RLCYCB");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    std::promise<std::vector<Point>> done;
+    std::future<std::vector<Point>> result = done.get_future();
+    std::thread([&] { done.set_value(ReadPoints(a)); }).detach();
+    if (result.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        ADD_FAILURE() << "the operating-point list of RLCYCA never came";
+        std::_Exit(1);  // the thread still waits inside the library
+    }
+    const std::vector<Point> expectedA = {
+        {L"Va", 0, 0}, {L"X^RLCYCB", 0, 0x8}, {L"X.Vb", 0, 0x30}, {L"X.Y^RLCYCA", 0, 0x38}};
+    EXPECT_EQ(result.get(), expectedA);
+    const std::vector<Point> expectedB = {{L"Vb", 0, 0}, {L"Y^RLCYCA", 0, 0x8}};
+    EXPECT_EQ(ReadPoints(b), expectedB);
+    EXPECT_TRUE(m_Host.Asserts().empty());
+}
+
 TEST_F(RecordTest, ConcurrentFirstQueriesBuildTheListOnce)
 {
     IKElementRecord3* mix = Record(L"RLMIX");
@@ -438,23 +465,30 @@ TEST_F(RecordTest, ConcurrentFirstQueriesBuildTheListOnce)
     constexpr int kThreads = 8;
     std::atomic<int> ready{0};
     std::vector<int32_t> counts(kThreads, -1);
-    std::vector<std::wstring> lastNames(kThreads);
+    std::vector<const wchar_t*> lastNames(kThreads, nullptr);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&, t] {
             ++ready;
             while (ready.load() < kThreads) std::this_thread::yield();
             mix->GetNumbOpPoints(&counts[t]);
-            const wchar_t* name = nullptr;
-            mix->GetOpPointName(counts[t] - 1, &name);
-            lastNames[t] = Text(name);
+            mix->GetOpPointName(counts[t] - 1, &lastNames[t]);
         });
     for (auto& th : threads) th.join();
+    // Threads that ask together may each build a list; one is kept and every thread sees it.
     for (int t = 0; t < kThreads; ++t) {
         EXPECT_EQ(counts[t], 12) << t;
-        EXPECT_EQ(lastNames[t], L"N.Pout") << t;
+        EXPECT_EQ(Text(lastNames[t]), L"N.Pout") << t;
+        EXPECT_EQ(lastNames[t], lastNames[0]) << t;
     }
-    EXPECT_EQ(m_Host.CallCounts()["QVN_GetEleRecord"], 3);
+    const int lookups = m_Host.CallCounts()["QVN_GetEleRecord"];
+    EXPECT_GE(lookups, 3);
+    EXPECT_EQ(lookups % 3, 0);
+    m_Host.ClearRecords();
+    int32_t again = 0;
+    mix->GetNumbOpPoints(&again);
+    EXPECT_EQ(again, 12);
+    EXPECT_EQ(m_Host.CallCounts()["QVN_GetEleRecord"], 0);  // built once, then kept
 }
 
 struct FactoryCase {

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "foundation/report.h"
+#include "qvn/host.h"
 
 namespace {
 
@@ -144,6 +145,23 @@ TEST(ErrorUtilityTest, FloatTrapsUnmaskZeroDivideAndOverflowOnly)
     // _fpreset leaves the SSE unit's traps on under msvcrt: the saved mask is put back.
     _controlfp(saved, _MCW_EM);
     EXPECT_EQ(_controlfp(0, 0) & _MCW_EM, saved & _MCW_EM);
+}
+
+// The library reads the host's text through the exception's second virtual operation, as
+// the host's compiler lays the call out.
+TEST(ExceptionTest, HostFatalErrorTextIsTheSecondVirtualOperation)
+{
+    KFatalErrorExcept e("Host lost its way");
+    using Operation = const char* (*)(const KFatalErrorExcept*);
+    const Operation* table = *reinterpret_cast<const Operation* const*>(&e);
+    EXPECT_STREQ(table[1](&e), "Host lost its way");
+    try {
+        throw KFatalErrorExcept("thrown");
+    } catch (KFatalErrorExcept& caught) {
+        EXPECT_STREQ(caught.GetText(), "thrown");
+    }
+    auto* onHeap = new KFatalErrorExcept("freed by slot 0");
+    onHeap->Destroy(1);  // the sanitizer build checks that it is freed
 }
 
 TEST(ExceptionTest, LibraryExceptionsAreStandardRuntimeErrors)

@@ -1,6 +1,7 @@
 // Text buffers, bounded formatting, and the C runtime's formatting as the library relies on it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "foundation/textbuf.h"
@@ -112,11 +113,21 @@ TEST(TextBufferTest, FailedReallocationKeepsNothingAndLeaksNothing)
 }
 #endif
 
+// The debug heap fills new blocks with 0xCD: a byte still holding it was not copied.
 TEST(TextBufferTest, GrowFromAnEmptyInlineTextCopiesNothing)
 {
-    KTextBuffer<char, 128> b(true);
-    char* block = b.Grow(512);
+    KTextBuffer<char, 128> empty(true);
+    char* block = empty.Grow(512);
     ASSERT_NE(block, nullptr);
+    EXPECT_EQ(static_cast<unsigned char>(block[0]), 0xCDu);
+    _free_dbg(block, _NORMAL_BLOCK);
+
+    KTextBuffer<char, 128> text(true);
+    text.Format("%s", "ab");
+    block = text.Grow(512);
+    ASSERT_NE(block, nullptr);
+    EXPECT_STREQ(block, "ab");  // the text and its terminator, nothing more
+    EXPECT_EQ(static_cast<unsigned char>(block[3]), 0xCDu);
     _free_dbg(block, _NORMAL_BLOCK);
 }
 
@@ -166,6 +177,28 @@ TEST(RuntimeFormatTest, StringConversionsFollowTheFormatWidth)
     EXPECT_STREQ(n, "-5000000000 -7 ABC  3.14 %");
     _snwprintf(w, 63, L"%hs\u00e9", "\xe9");
     EXPECT_EQ(w[0], L'\u00e9');  // bytes pass through widened, whatever the locale
+}
+
+TEST(RuntimeFormatTest, NegativeStarPrecisionCountsAsNone)
+{
+    char n[64];
+    _snprintf(n, 63, "%.*d|%.*f|%.*s|%.*d", -1, 42, -3, 1.5, -1, "text", 0, 0);
+    EXPECT_STREQ(n, "42|1.500000|text|");
+    wchar_t w[32];
+    _snwprintf(w, 31, L"%.*d", -2, 7);
+    EXPECT_STREQ(w, L"7");
+}
+
+TEST(CaseTest, SingleCharactersComeBackWithoutSignExtension)
+{
+    struct Case {
+        uintptr_t in, upper, lower;
+    };
+    const Case cases[] = {{'a', 'A', 'a'}, {'Q', 'Q', 'q'}, {0xE9, 0xE9, 0xE9}, {0x80, 0x80, 0x80}, {0xFF, 0xFF, 0xFF}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(CharUpperA(reinterpret_cast<LPSTR>(c.in))), c.upper) << c.in;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(CharLowerA(reinterpret_cast<LPSTR>(c.in))), c.lower) << c.in;
+    }
 }
 
 TEST(RuntimeFormatTest, SnprintfTruncationFollowsTheMicrosoftRules)

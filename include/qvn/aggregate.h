@@ -29,6 +29,11 @@ inline constexpr GUID kIID_IKControlModel = MakeGuid(0x1B459C7D, 0xD6B7, 0x4CB5,
 inline constexpr GUID kIID_IKControlModelOld = MakeGuid(0x74EF2378, 0xEF88, 0x11D1, 0x9CA100A0C982B3B6ull);
 }  // namespace qvn
 
+// The host's interface for elements whose node count is synthesised from their parameters.
+struct IKSynthesis : IUnknown {
+    virtual HRESULT QVN_STDCALL Synthesize(double* values, int32_t count) = 0;  // 3
+};
+
 struct IKNLAgregateModel : IUnknown {
     virtual HRESULT QVN_STDCALL GetNumbBranches(int32_t* n) = 0;                // 3
     virtual HRESULT QVN_STDCALL GetNextComponent(IKModelComponent** c) = 0;     // 4: flattened walk

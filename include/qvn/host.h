@@ -9,6 +9,7 @@
 
 struct IKElementRecord;
 struct IHostUnits;
+struct IUserOptions;
 
 #define QVN_HOST_SLOT(n) virtual void QVN_STDCALL Reserved##n() = 0;
 
@@ -36,7 +37,7 @@ struct ICommonObject {
     QVN_HOST_SLOT(53) QVN_HOST_SLOT(54) QVN_HOST_SLOT(55) QVN_HOST_SLOT(56) QVN_HOST_SLOT(57) QVN_HOST_SLOT(58)
     virtual HRESULT QVN_STDCALL GetUnits(IHostUnits** out) = 0;  // 59
     QVN_HOST_SLOT(60) QVN_HOST_SLOT(61) QVN_HOST_SLOT(62) QVN_HOST_SLOT(63) QVN_HOST_SLOT(64) QVN_HOST_SLOT(65)
-    virtual HRESULT QVN_STDCALL GetSimulatorOptions(int32_t code, void** out) = 0;  // 66
+    virtual HRESULT QVN_STDCALL GetSimulatorOptions(uint32_t context, const char* code, IUserOptions** out) = 0;  // 66
     QVN_HOST_SLOT(67) QVN_HOST_SLOT(68)
     virtual HRESULT QVN_STDCALL ReportAssert(const char* text, const char* file, int32_t line, const char* kind,
                                              const wchar_t* libraryPath) = 0;  // 69
@@ -59,12 +60,20 @@ struct IQvnFilesAndFolders {
 typedef void*(QVN_STDCALL* PFN_HostObjectGetter)();
 
 // The host's fatal-error exception. The library only catches it and reads its text through
-// its second virtual operation.
-class KFatalErrorExcept {
+// its second virtual operation. The host's compiler gives its destructor one slot; a C++
+// virtual destructor takes two with gcc and would move GetText, so slot 0 is an ordinary
+// operation in the destructor's place and the class is final, its destructor not virtual.
+class KFatalErrorExcept final {
 public:
     explicit KFatalErrorExcept(std::string text) : m_Text(std::move(text)) {}
-    virtual ~KFatalErrorExcept() = default;
-    virtual const char* GetText() const { return m_Text.c_str(); }
+
+    // Slot 0: destroys the object, and frees it when bit 0 of flags is set.
+    virtual void Destroy(uint32_t flags)
+    {
+        if (flags & 1u) delete this;
+        else this->~KFatalErrorExcept();
+    }
+    virtual const char* GetText() const { return m_Text.c_str(); }  // 1
 
 private:
     std::string m_Text;

@@ -71,7 +71,7 @@ struct IKElectModInterface : IUnknown {
     virtual HRESULT QVN_STDCALL ReportError(const wchar_t* text, bool fatal) = 0;  // 5
     virtual HRESULT QVN_STDCALL IsDirty() = 0;                                   // 6
     virtual HRESULT QVN_STDCALL GetValue(double* value) = 0;                     // 7
-    virtual HRESULT QVN_STDCALL ElementReserved8() = 0;                          // 8
+    virtual HRESULT QVN_STDCALL ElementReserved8(void* argument) = 0;            // 8
     virtual HRESULT QVN_STDCALL ShouldCache() = 0;                               // 9
 };
 

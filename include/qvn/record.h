@@ -12,6 +12,9 @@ inline constexpr GUID kIID_IKElementRecord2 = MakeGuid(0x5B0B39D0, 0xDA25, 0x11D
 inline constexpr GUID kIID_IKElementRecord3 = MakeGuid(0x188BFB8D, 0x5390, 0x4514, 0xB60BCB1DC43F0245ull);
 inline constexpr GUID kIID_IKElectModel = MakeGuid(0x5B0B39C5, 0xDA25, 0x11D1, 0x9C8A00A0C982B3B6ull);
 inline constexpr GUID kIID_IClassFactory = MakeGuid(0x00000001, 0x0000, 0x0000, 0xC000000000000046ull);
+
+// The element flag of an element whose node count comes from the aggregate that uses it.
+inline constexpr int32_t kElementFlagDynamicNodes = 0x20000;
 inline constexpr GUID kIID_IKElementDelegate = MakeGuid(0xBA4F7897, 0xD347, 0x477D, 0xAB1000798B1F6550ull);
 }  // namespace qvn
 

@@ -60,6 +60,11 @@ inline constexpr CheckSite kComPtrArrow{"m_pIPtr!=NULL", "..\\common\\public\\ut
 inline constexpr CheckSite kVariantClear{"SUCCEEDED(hr)", "..\\common\\private\\utility\\QVN_VariantWrapper", 610,
                                           nullptr};
 
+// The in-memory storage.
+inline constexpr const char* kMemStorageFile = "..\\Com\\StreamMemory";
+inline constexpr CheckSite kMemStorageQueryOut{"ppvObject", kMemStorageFile, 27, "CF"};
+inline constexpr CheckSite kMemStorageStatCount{"*pCount == Size", kMemStorageFile, 394, "CF"};
+
 // Units: a kind out of range is "PF", everything else "CF"; messages have no tag.
 inline constexpr const char* kUnitsFile = "..\\Schematc\\units";
 inline constexpr CheckSite kUnitScaleType{"type > UT_Begin && type < UT_End", kUnitsFile, 148, "PF"};

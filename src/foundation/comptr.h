@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "foundation/check_sites.h"
@@ -107,16 +108,17 @@ public:
     }
 };
 
-// The reference count of an object of class T that implements interface I. It starts at 0:
-// the first holder adds the first reference, and the last Release deletes the object.
+// The reference count of an object of class T that implements interface I, and I's IUnknown
+// slots: the object has one table and one IUnknown. The count starts at 0: the first holder
+// adds the first reference, and the last Release deletes the object.
 template <class T, class I>
-class CFakeComImpl : public IUnknown {
+class CFakeComImpl : public I {
 public:
     HRESULT QVN_STDCALL QueryInterface(REFIID riid, void** out) override
     {
         if (!out) return E_POINTER;
         if (riid == kIID_IUnknown) {
-            IUnknown* self = static_cast<I*>(static_cast<T*>(this));
+            IUnknown* self = static_cast<I*>(this);
             *out = self;
             self->AddRef();
             return S_OK;
@@ -188,6 +190,38 @@ double GetParamRealAt(IKParameterData* param, const KSweepIndex& point, int inde
 double GetParamRealAtIndex(IKParameterData* param, int index);
 int GetParamIntAt(IKParameterData* param, const KSweepIndex& point, int index);
 complex GetParamCmplxAt(IKParameterData* param, const KSweepIndex& point, int index);
+
+// Writes an interface getter's answer; a null out-pointer is refused and nothing is written.
+template <class T, class V>
+HRESULT PutOut(T* out, V value)
+{
+    if (!out) return E_POINTER;
+    *out = value;
+    return S_OK;
+}
+
+// Inside a catch: memory exhaustion gives E_OUTOFMEMORY, anything else E_FAIL.
+inline HRESULT CaughtHResult() noexcept
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+// Runs an interface operation that can report or allocate: no exception reaches the host.
+template <class Body>
+HRESULT GuardedCall(Body&& body) noexcept
+{
+    try {
+        return body();
+    } catch (...) {
+        return CaughtHResult();
+    }
+}
 
 inline bool IsUnsetInt(int value) { return value == kUnsetInt; }
 inline bool IsUnsetReal(double value) { return value == kUnsetReal; }

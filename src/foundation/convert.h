@@ -1,4 +1,4 @@
-// Narrow and wide copies of a text for the length of one call, converted by the C runtime,
+// Narrow and wide copies of a text for the length of one call, converted in the ANSI code page,
 // and the byte-wise narrow-to-wide copy.
 #pragma once
 

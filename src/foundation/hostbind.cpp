@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <list>
+#include <mutex>
 
 namespace qvn {
 
@@ -196,21 +198,26 @@ void AppendPathPart(char* buffer, int size, const char* folder, const char* name
     buffer[size - 1] = 0;
 }
 
+// Each module's folder has storage of its own, computed on the first call for its handle and
+// kept, so that a text returned for one module stays valid when another is asked for.
 const char* GetModuleFolder(HMODULE module)
 {
-    static char s_Folder[2048];
-    static HMODULE s_Module = nullptr;
-    static bool s_Known = false;
-    // Computed once per handle: a folder kept from an earlier handle would name another module.
-    if (!s_Known || module != s_Module) {
-        s_Folder[0] = 0;
-        DWORD n = GetModuleFileNameA(module, s_Folder, 2047);
-        s_Folder[n < 2047 ? n : 2047] = 0;
-        if (char* last = std::strrchr(s_Folder, '\\')) *last = 0;
-        s_Module = module;
-        s_Known = true;
-    }
-    return s_Folder;
+    struct Folder {
+        HMODULE module;
+        char text[2048];
+    };
+    static std::mutex s_Lock;
+    static std::list<Folder> s_Folders;
+    std::lock_guard<std::mutex> lock(s_Lock);
+    for (const Folder& f : s_Folders)
+        if (f.module == module) return f.text;
+    Folder& f = s_Folders.emplace_back();
+    f.module = module;
+    f.text[0] = 0;
+    DWORD n = GetModuleFileNameA(module, f.text, 2047);
+    f.text[n < 2047 ? n : 2047] = 0;
+    if (char* last = std::strrchr(f.text, '\\')) *last = 0;
+    return f.text;
 }
 
 struct CFileWatcher::State {

@@ -67,13 +67,16 @@ void* LoadHostModuleProc(const char* moduleName, const char* procName, bool quie
     return nullptr;
 }
 
-void* FetchHostInterface(void*& cache, const char* moduleName, const char* procName, bool quiet)
+void* FetchHostInterface(std::atomic<void*>& cache, const char* moduleName, const char* procName, bool quiet)
 {
-    if (!cache) {
-        if (void* getter = LoadHostModuleProc(moduleName, procName, quiet))
-            cache = reinterpret_cast<PFN_HostObjectGetter>(getter)();
-    }
-    return cache;
+    if (void* known = cache.load(std::memory_order_acquire)) return known;
+    void* getter = LoadHostModuleProc(moduleName, procName, quiet);
+    if (!getter) return nullptr;
+    void* fetched = reinterpret_cast<PFN_HostObjectGetter>(getter)();
+    if (!fetched) return nullptr;
+    void* expected = nullptr;
+    if (!cache.compare_exchange_strong(expected, fetched, std::memory_order_acq_rel)) return expected;
+    return fetched;
 }
 
 HMODULE ThisModule()
@@ -82,6 +85,12 @@ HMODULE ThisModule()
     GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                        reinterpret_cast<LPCSTR>(&ThisModule), &module);
     return module;
+}
+
+bool IsCommonQueryClear()
+{
+    ICommonObject* common = GetCommonObject();
+    return common && common->GetQueryState() == 0;
 }
 
 }  // namespace qvn

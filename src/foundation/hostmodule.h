@@ -2,6 +2,8 @@
 // folder named by "qvndir", and the host objects they hand out.
 #pragma once
 
+#include <atomic>
+
 #include "qvn/host.h"
 #include "win32/win32.h"
 
@@ -13,9 +15,12 @@ void* LoadHostModuleProc(const char* moduleName, const char* procName, bool quie
 void ShowLoadErrorBox(const char* format, const char* moduleName, const char* procName);
 const char* GetMessageCaption();
 const char* MakeNarrowArgFormat(const char* format);
+// The common object's query at slot 16: true when it answers 0 (false without the object).
+bool IsCommonQueryClear();
 
-// Fills the cache from the module's getter while it is null.
-void* FetchHostInterface(void*& cache, const char* moduleName, const char* procName, bool quiet);
+// Fills the cache from the module's getter while it is null. Threads may ask together: each
+// sees either null or a whole pointer, and the first object stored stays.
+void* FetchHostInterface(std::atomic<void*>& cache, const char* moduleName, const char* procName, bool quiet);
 
 // Switches the current directory for its own lifetime.
 class CTempCurrentDir {
@@ -32,9 +37,9 @@ private:
 namespace {
 // Each source file keeps its own cache of the host objects it uses.
 template <class Tag>
-void*& HostInterfaceCache()
+std::atomic<void*>& HostInterfaceCache()
 {
-    static void* cache = nullptr;
+    constinit static std::atomic<void*> cache{nullptr};
     return cache;
 }
 struct CommonObjectTag;

@@ -1,6 +1,7 @@
 #include "foundation/matrix.h"
 
 #include <algorithm>
+#include <functional>
 #include <new>
 #include <stdexcept>
 
@@ -14,6 +15,26 @@ void RefuseNegative(int a, int b = 0, int c = 0)
 }
 
 // Elements in a block of count + 1, or bad_alloc when that many cannot be addressed.
+// Attaching a container to its own storage keeps it; other counts than its own would
+// leave it addressing elements it does not have.
+void RefuseOwnStorage(bool sameCounts)
+{
+    if (!sameCounts) throw std::invalid_argument("Matrix attached to its own storage with other sizes");
+}
+
+// Whether two row tables reach a common element block.
+template <class T>
+bool SharesElements(T** x, int xRows, int xCols, T** y, int yRows, int yCols)
+{
+    if (x == y) return true;
+    if (xRows < 1 || xCols < 1 || yRows < 1 || yCols < 1) return false;
+    const T* xFirst = x[1] + 1;
+    const T* xLast = x[xRows] + xCols + 1;
+    const T* yFirst = y[1] + 1;
+    const T* yLast = y[yRows] + yCols + 1;
+    return std::less<const T*>()(xFirst, yLast) && std::less<const T*>()(yFirst, xLast);
+}
+
 template <class T>
 size_t BlockSize(uint64_t count)
 {
@@ -167,9 +188,10 @@ KMatrixData<T>::KMatrixData(int nRows, int nCols, bool) : owns(true), rCount(nRo
     rows = NewRows<T>(nRows, nCols);
 }
 
+// A container frees only what it allocated: a wrapped table stays the caller's, whatever it says.
 template <class T>
-KMatrixData<T>::KMatrixData(T** table, int nRows, int nCols, bool ownsTable)
-    : owns(ownsTable), rCount(nRows), cCount(nCols), rows(table)
+KMatrixData<T>::KMatrixData(T** table, int nRows, int nCols, bool)
+    : owns(false), rCount(nRows), cCount(nCols), rows(table)
 {
     RefuseNegative(nRows, nCols);
 }
@@ -202,6 +224,10 @@ template <class T>
 void KMatrixData<T>::Attach(T** table, int nRows, int nCols)
 {
     RefuseNegative(nRows, nCols);
+    if (table && table == rows && owns) {
+        RefuseOwnStorage(nRows == rCount && nCols == cCount);
+        return;  // its own storage: kept, and still freed here
+    }
     FreeRows(rows, owns);
     rows = table;
     rCount = nRows;
@@ -252,6 +278,14 @@ void MultiplyCmplxMtx(const KCmplxMtxData& A, const KCmplxMtxData& B, KCmplxMtxD
     B.GetData(&b);
     result.GetData(&x);
     if (!a || !b || !x) return;
+    if (SharesElements(x, result.GetNumbRows(), result.GetNumbCols(), a, A.GetNumbRows(), A.GetNumbCols()) ||
+        SharesElements(x, result.GetNumbRows(), result.GetNumbCols(), b, B.GetNumbRows(), B.GetNumbCols())) {
+        // A product into an operand would read elements it has already written.
+        KCmplxMtxData product(result);
+        MultiplyCmplxMtx(A, B, product);
+        result = product;
+        return;
+    }
     // Mismatched sizes: only the part that all three matrices hold.
     int ni = std::min(A.GetNumbRows(), result.GetNumbRows());
     int nj = std::min(B.GetNumbCols(), result.GetNumbCols());
@@ -272,7 +306,7 @@ KRealVecData::KRealVecData(int n, bool) : owns(true), rCount(n), data(nullptr)
     if (n > 0) data = NewBlock<double>(uint64_t(n));
 }
 
-KRealVecData::KRealVecData(double* block, int n, bool ownsBlock) : owns(ownsBlock), rCount(n), data(block)
+KRealVecData::KRealVecData(double* block, int n, bool) : owns(false), rCount(n), data(block)
 {
     RefuseNegative(n);
 }
@@ -291,6 +325,10 @@ void KRealVecData::GetData(double** out, int* n) const
 void KRealVecData::Attach(double* block, int n)
 {
     RefuseNegative(n);
+    if (block && block == data && owns) {
+        RefuseOwnStorage(n == rCount);
+        return;
+    }
     if (owns) delete[] data;
     data = block;
     rCount = n;
@@ -335,8 +373,8 @@ K3DData<T>::K3DData(int i, int j, int k, bool) : owns(true), iCount(i), jCount(j
 }
 
 template <class T>
-K3DData<T>::K3DData(T*** table, int i, int j, int k, bool ownsTable)
-    : owns(ownsTable), iCount(i), jCount(j), kCount(k), data(table)
+K3DData<T>::K3DData(T*** table, int i, int j, int k, bool)
+    : owns(false), iCount(i), jCount(j), kCount(k), data(table)
 {
     RefuseNegative(i, j, k);
 }
@@ -360,6 +398,10 @@ template <class T>
 void K3DData<T>::Attach(T*** table, int i, int j, int k)
 {
     RefuseNegative(i, j, k);
+    if (table && table == data && owns) {
+        RefuseOwnStorage(i == iCount && j == jCount && k == kCount);
+        return;
+    }
     Free3D(data, iCount, owns);
     data = table;
     iCount = i;

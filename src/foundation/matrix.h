@@ -59,6 +59,7 @@ template <class T>
 class KMatrixData {
 public:
     KMatrixData(int nRows, int nCols, bool owns);
+    // Wraps a caller's table, which stays the caller's whatever owns says.
     KMatrixData(T** table, int nRows, int nCols, bool owns);
     KMatrixData(const KMatrixData& other)
         requires kIsComplex<T>;

@@ -26,7 +26,33 @@ constexpr int kSignificantDigits = 4;
 constexpr double kMagnitudeFloor = 1e-100;
 constexpr double kLargeSubstitute = 1e100;
 
-double HalfAwayFromZero(double x) { return x >= 0.0 ? x + 0.5 : x - 0.5; }
+// Exactly half away from zero: x + 0.5 would round a second time (0.49999999999999994 gives 1).
+double HalfAwayFromZero(double x) { return std::round(x); }
+
+// Steps of up to this many periods are taken one period at a time, so that their rounding is
+// that of repeated addition; longer ones are reduced exactly in one go.
+constexpr double kStepwisePeriods = 64.0;
+
+// d brought into [-half, half] by whole periods: from below it stops at -half, from above at half.
+double ReduceByPeriods(double d, double half, double period)
+{
+    if (!(period > 0.0) || !std::isfinite(period)) return d;
+    if (d < -half) {
+        if (-d / period > kStepwisePeriods) {
+            d = std::remainder(d, period);
+            if (d == half) d = -half;
+        }
+        while (d < -half) d += period;
+    }
+    if (d > half) {
+        if (d / period > kStepwisePeriods) {
+            d = std::remainder(d, period);
+            if (d == -half) d = half;
+        }
+        while (d > half) d -= period;
+    }
+    return d;
+}
 
 }  // namespace
 
@@ -89,18 +115,26 @@ bool IsIntegral(const double& x)
     return IsZero(x - RoundSaturated(x));
 }
 
-int RoundToInt(const double& x)
+bool TryRoundToInt(double x, int32_t& out)
 {
     double t = HalfAwayFromZero(x);
     if (t > 2147483647.0) {
-        if (t < 2147483648.0) return INT32_MAX;
-        throw TBaseException("Large double float can't be rounded to integer");
+        out = INT32_MAX;
+        return t < 2147483648.0;
     }
     if (t < -2147483648.0) {
-        if (t > -2147483649.0) return INT32_MIN;
-        throw TBaseException("Large double float can't be rounded to integer");
+        out = INT32_MIN;
+        return t > -2147483649.0;
     }
-    return TruncateToInt32(t);
+    out = TruncateToInt32(t);
+    return true;
+}
+
+int RoundToInt(const double& x)
+{
+    int32_t r = 0;
+    if (!TryRoundToInt(x, r)) throw TBaseException("Large double float can't be rounded to integer");
+    return r;
 }
 
 int RoundSaturated(double x)
@@ -199,13 +233,16 @@ void UnwrapPhase(double* data, int n, double half, int ref)
     half = std::fabs(half);
     double period = 2.0 * half;
     double r = data[ref];
-    if (r == DBL_MAX) r = 0.0;
+    if (r == DBL_MAX || !std::isfinite(r)) r = 0.0;
 
     auto step = [&](int i, double& prev, double& acc) {
-        if (data[i] == DBL_MAX) return;  // an unset value stays as it is
+        // An unset or non-finite value stays as it is.
+        if (data[i] == DBL_MAX || !std::isfinite(data[i])) return;
         double d = data[i] - prev;
-        while (d < -half) d += period;
-        while (d > half) d -= period;
+        // A difference too large for a double: the two values' own remainders differ by as many periods.
+        if (std::isinf(d) && period > 0.0 && std::isfinite(period))
+            d = std::remainder(data[i], period) - std::remainder(prev, period);
+        d = ReduceByPeriods(d, half, period);
         acc += d;
         prev = data[i];
         data[i] = acc;

@@ -30,6 +30,8 @@ bool IsIntegral(const double& x);
 
 // Half away from zero; throws TBaseException when the result leaves the 32-bit range.
 int RoundToInt(const double& x);
+// RoundToInt where it gives a value; false where it throws.
+bool TryRoundToInt(double x, int32_t& out);
 int RoundSaturated(double x);
 double RoundToSignificant(double x, bool zeroTiny, int digits);
 double TolerantFloor(double x);

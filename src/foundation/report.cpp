@@ -127,4 +127,6 @@ void ResetFloatingPoint()
     EnableFloatTraps();
 }
 
+void ErrorUtilitiesHook() {}
+
 }  // namespace qvn

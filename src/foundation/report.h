@@ -52,6 +52,8 @@ void ShowFatalError(const char* text);
 int ShowUserMessage(const char* text, unsigned flags);
 void EnableFloatTraps();
 void ResetFloatingPoint();
+// A hook of the error utilities that does nothing.
+void ErrorUtilitiesHook();
 
 }  // namespace qvn
 

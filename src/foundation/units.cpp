@@ -64,6 +64,31 @@ constexpr UnitType kHostCodeType[] = {
 };
 constexpr int kHostCodeCount = sizeof kHostCodeType / sizeof kHostCodeType[0];
 
+// The kinds whose base unit is not their own kind at UMT_Base.
+struct BaseUnit {
+    UnitType type;
+    UnitType baseType;
+    UnitMultiplier baseMult;
+};
+constexpr BaseUnit kBaseUnits[] = {
+    {UT_LengthEnglish, UT_Length, UMT_Base},
+    {UT_Temperature, UT_Temperature, UMT_DegK},
+    {UT_Angle, UT_Angle, UMT_Rad},
+    {UT_PowerLog, UT_PowerLog, UMT_dbw},
+};
+
+// The unit that ToBaseUnit converts to and FromBaseUnit from.
+void ConversionBase(UnitType type, UnitType& baseType, UnitMultiplier& baseMult)
+{
+    baseType = type;
+    baseMult = UMT_Base;
+    for (const BaseUnit& b : kBaseUnits)
+        if (b.type == type) {
+            baseType = b.baseType;
+            baseMult = b.baseMult;
+        }
+}
+
 bool IsKind(UnitType type) { return type > UT_Begin && type < UT_End; }
 bool IsMult(int mult) { return mult >= 0 && mult < kUnitMultiplierCount; }
 
@@ -286,16 +311,8 @@ const char* GetUnitNameFromIndex(UnitType type, int index)
 void GetBaseUnit(UnitType type, UnitType& baseType, UnitMultiplier& baseMult)
 {
     Check(IsKind(type), sites::kUnitBaseType);
-    baseType = IsKind(type) ? type : UT_Scalar;
-    baseMult = UMT_Base;
-    switch (type) {
-    case UT_LengthEnglish: baseType = UT_Length; break;
-    case UT_Temperature: baseMult = UMT_DegK; break;
-    case UT_Angle: baseMult = UMT_Rad; break;
-    case UT_PowerLog: baseMult = UMT_dbw; break;
-    case UT_String: baseMult = UMT_f; break;
-    default: break;
-    }
+    ConversionBase(IsKind(type) ? type : UT_Scalar, baseType, baseMult);
+    if (type == UT_String) baseMult = UMT_f;
     Check(baseMult >= 0, sites::kUnitBaseMult);
 }
 
@@ -341,25 +358,9 @@ UnitType HostUnitToUnitType(int hostCode)
 
 int UnitTypeToHostUnit(UnitType type)
 {
-    switch (type) {
-    case UT_Frequency: return 0;
-    case UT_Capacitance: return 1;
-    case UT_Inductance: return 2;
-    case UT_Resistance: return 3;
-    case UT_Conductance: return 4;
-    case UT_Length: return 5;
-    case UT_Temperature: return 6;
-    case UT_Angle: return 7;
-    case UT_Time: return 8;
-    case UT_Voltage: return 9;
-    case UT_Current: return 10;
-    case UT_Power: return 11;
-    case UT_PowerLog: return 12;
-    case UT_dB: return 14;
-    case UT_Scalar: return 15;
-    case UT_String: return 16;
-    default: break;  // English length has no host code
-    }
+    // The first code of the kind: power has two, 11 and 13. English length has none.
+    for (int code = 0; code < kHostCodeCount; ++code)
+        if (kHostCodeType[code] == type) return code;
     ReportUnitMessage(sites::kUnitToHostUnknown);
     return 15;
 }
@@ -447,20 +448,6 @@ bool ConvertUnits(UnitType fromType, UnitMultiplier fromMult, UnitType toType, U
     out = value * GetUnitScale(fromType, fromMult) / GetUnitScale(toType, toMult);
     return true;
 }
-
-namespace {
-// The unit that ToBaseUnit converts to and FromBaseUnit from.
-void ConversionBase(UnitType type, UnitType& baseType, UnitMultiplier& baseMult)
-{
-    baseType = type == UT_LengthEnglish ? UT_Length : type;
-    switch (type) {
-    case UT_PowerLog: baseMult = UMT_dbw; break;
-    case UT_Temperature: baseMult = UMT_DegK; break;
-    case UT_Angle: baseMult = UMT_Rad; break;
-    default: baseMult = UMT_Base; break;
-    }
-}
-}  // namespace
 
 double ToBaseUnit(UnitType type, UnitMultiplier mult, double value)
 {

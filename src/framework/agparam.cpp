@@ -1,5 +1,7 @@
 #include "framework/agparam.h"
 
+#include <typeinfo>
+
 #include "framework/check_sites.h"
 
 namespace qvn {
@@ -31,6 +33,12 @@ void KAgParameterData::SetInt(const KSweepIndex& at, int32_t value)
 }
 
 void KAgParameterData::ClearChanged() { m_bChanged = false; }
+
+// Planned writes keep this value's change flag as its own SetReal and SetInt do.
+void KAgParameterData::PlanWrites(KWritePlan& plan)
+{
+    ResolvePlan(plan, typeid(*this) == typeid(KAgParameterData), &m_bChanged);
+}
 
 HRESULT KAgParameterData::IsChanged()
 {

@@ -17,6 +17,7 @@ public:
     void SetReal(const KSweepIndex& at, double value) override;
     void ClearChanged() override;
     void SetInt(const KSweepIndex& at, int32_t value) override;
+    void PlanWrites(KWritePlan& plan) override;
 
 private:
     HRESULT ListChanged();

@@ -110,6 +110,21 @@ inline constexpr CheckSite kParArrayQueryOut{"ppvObject", QVN_PAR_DATA, 1028, "C
 // Aggregate parameter values (the line is not known; 0 stands for it).
 inline constexpr CheckSite kAgParamModelData{"modelData && hr==S_OK", "..\\Simulate\\ag_model", 0, "CF"};
 
+// Linear models, their result caches and the linear aggregate (lines not known; 0 stands for them).
+inline constexpr const char kLinearFile[] = "..\\Simulate\\model2";
+inline constexpr CheckSite kLinearTerminals{"numbTerminals > 0", kLinearFile, 0, "PF"};
+inline constexpr CheckSite kLinearSquare{"m_yParam.GetNumbCols() == m_yParam.GetNumbRows()", kLinearFile, 0, "CF"};
+inline constexpr CheckSite kBranchRows{"ymtx.GetNumbRows()==2", kLinearFile, 0, "CF"};
+inline constexpr CheckSite kCacheFlags{"!bDiskCacheYParams || (bDiskCacheYParams && bCache)", kLinearFile, 0, "CF"};
+inline constexpr CheckSite kCacheCleanResize{"!shouldCache || isDirty", kLinearFile, 0, "CF"};
+inline constexpr CheckSite kCacheIndex{"index<N", kLinearFile, 0, "CF"};
+inline constexpr CheckSite kCacheStreamIndex{"index < N", kLinearFile, 0, "CF"};
+inline constexpr CheckSite kLnAggregateQueryOut{"ppvObject", "..\\Simulate\\ag_model", 0, "CF"};
+inline constexpr CheckSite kAdapterMessageLow{"type>=0", "..\\Simulate\\ag_model", 0, "CF"};
+inline constexpr CheckSite kTableColumnAdvance{"0", kLinearFile, 0, "CF"};
+inline constexpr CheckSite kTableDataColumn{"dataCol<nDataCol", kLinearFile, 0, "CF"};
+inline constexpr CheckSite kAdapterMessageHigh{"type<3", "..\\Simulate\\ag_model", 0, "CF"};
+
 // Electrical model base and its parameter access.
 inline constexpr const char kModelFile[] = "..\\Simulate\\model2";
 inline constexpr CheckSite kModelQueryOut{"ppvObject", kModelFile, 212, "CF"};

@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
+#include "foundation/comptr.h"
 #include "foundation/convert.h"
 #include "foundation/hostbind.h"
 #include "foundation/hostmodule.h"
@@ -25,7 +27,6 @@ namespace {
 const char kCreateCaption[] = "Error Creating Component in Aggregate Model";
 const char kCaret[] = "^";
 constexpr int kErrorIcon = 16;
-constexpr int32_t kDynamicNodes = 0x20000;
 constexpr double kStampBound = 1e20;
 
 void ShowCreateError(const char* format, const wchar_t* name)
@@ -163,7 +164,7 @@ void KModelComponent::ConstructByName(const wchar_t* name, KModelComponent** lis
                             m_pElementName);
             return;
         }
-        if (ElementFlags() & kDynamicNodes) {
+        if (ElementFlags() & kElementFlagDynamicNodes) {
             if (form == NodeForm::Eight) {
                 nNodes = LeadingNodes(nodes);
             } else if (form == NodeForm::Counted) {
@@ -201,7 +202,7 @@ void KModelComponent::ConstructByRecord(IKElementRecord* record, KModelComponent
         return;
     }
     try {
-        if (ElementFlags() & kDynamicNodes) {
+        if (ElementFlags() & kElementFlagDynamicNodes) {
             if (form == NodeForm::Eight) {
                 nNodes = LeadingNodes(nodes);
             } else {
@@ -250,6 +251,7 @@ void KModelComponent::AppendParamDefs()
 {
     int32_t n = 0;
     m_pRecord->GetNumbParamDefs(&n);
+    if (n > kMaxHostCount) throw std::bad_alloc();  // refused before allocating
     if (n > 0) m_pParams->Reserve(n);
     for (int32_t i = 0; i < n; ++i) {
         IKParamDef* def = nullptr;
@@ -263,7 +265,7 @@ void KModelComponent::BindRecord(bool createModel)
     const wchar_t* recordName = nullptr;
     if (SUCCEEDED(m_pRecord->GetName(&recordName))) m_pElementName = recordName;
     if (createModel) m_pRecord->CreateInstance(nullptr, kIID_IKElectModel, reinterpret_cast<void**>(&m_pModel));
-    if (!(ElementFlags() & kDynamicNodes)) m_pRecord->GetNumbNodes(&nNodes);
+    if (!(ElementFlags() & kElementFlagDynamicNodes)) m_pRecord->GetNumbNodes(&nNodes);
     AllocateNodes();
     AppendParamDefs();
 }
@@ -292,6 +294,7 @@ KModelComponent::~KModelComponent() { ReleaseParts(); }
 
 void KModelComponent::ReleaseParts()
 {
+    DropParamWritePlans();
     FreeNodes();
     if (m_pModel) m_pModel->Release();
     m_pModel = nullptr;
@@ -307,47 +310,41 @@ void KModelComponent::ReleaseParts()
 
 HRESULT QVN_STDCALL KModelComponent::QueryInterface(REFIID riid, void** out)
 {
-    if (!Check(out != nullptr, sites::kComponentQueryOut)) return E_POINTER;
-    if (riid == kIID_IKModelComponent || riid == kIID_IUnknown || riid == kIID_IKModelComponentEx ||
-        riid == kIID_IKModelComponentEx2 || riid == kIID_IKModelComponentEx3) {
-        *out = static_cast<IKModelComponentEx3*>(this);
-        return S_OK;
-    }
-    if (riid == kIID_IKElementRecord) {
-        *out = m_pRecord;
-        return m_pRecord ? S_OK : E_NOINTERFACE;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
+    return GuardedCall([&]() -> HRESULT {
+        if (!Check(out != nullptr, sites::kComponentQueryOut)) return E_POINTER;
+        if (riid == kIID_IKModelComponent || riid == kIID_IUnknown || riid == kIID_IKModelComponentEx ||
+            riid == kIID_IKModelComponentEx2 || riid == kIID_IKModelComponentEx3) {
+            *out = static_cast<IKModelComponentEx3*>(this);
+            return S_OK;
+        }
+        if (riid == kIID_IKElementRecord) {
+            *out = m_pRecord;
+            return m_pRecord ? S_OK : E_NOINTERFACE;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    });
 }
 
 HRESULT QVN_STDCALL KModelComponent::GetNode(int32_t index, int32_t* node)
 {
-    // An index outside the nodes answers -1, the mark of an empty slot.
-    *node = Check(index >= 0 && index < nNodes, sites::kComponentGetNode) ? m_pNodes[index] : -1;
-    return S_OK;
+    if (!node) return E_POINTER;
+    return GuardedCall([&] {
+        // An index outside the nodes answers -1, the mark of an empty slot.
+        *node = Check(index >= 0 && index < nNodes, sites::kComponentGetNode) ? m_pNodes[index] : -1;
+        return S_OK;
+    });
 }
 
-HRESULT QVN_STDCALL KModelComponent::GetNumbNodes(int32_t* n)
-{
-    *n = nNodes;
-    return S_OK;
-}
+HRESULT QVN_STDCALL KModelComponent::GetNumbNodes(int32_t* n) { return PutOut(n, nNodes); }
 
-HRESULT QVN_STDCALL KModelComponent::GetName(const wchar_t** name)
-{
-    *name = m_pElementName;
-    return S_OK;
-}
+HRESULT QVN_STDCALL KModelComponent::GetName(const wchar_t** name) { return PutOut(name, m_pElementName); }
 
-HRESULT QVN_STDCALL KModelComponent::GetModel(IKElectModel** model)
-{
-    *model = m_pModel;
-    return S_OK;
-}
+HRESULT QVN_STDCALL KModelComponent::GetModel(IKElectModel** model) { return PutOut(model, m_pModel); }
 
 HRESULT QVN_STDCALL KModelComponent::GetElementType(int32_t* type)
 {
+    if (!type) return E_POINTER;
     if (m_pRecord) return m_pRecord->GetElementType(type);
     *type = 0;
     return E_FAIL;
@@ -355,27 +352,31 @@ HRESULT QVN_STDCALL KModelComponent::GetElementType(int32_t* type)
 
 HRESULT QVN_STDCALL KModelComponent::GetControlModel(IUnknown** control)
 {
+    if (!control) return E_POINTER;
     *control = nullptr;
     return S_FALSE;
 }
 
 HRESULT QVN_STDCALL KModelComponent::GetNumbBranches(int32_t* n)
 {
+    if (!n) return E_POINTER;
     *n = 0;
     return S_FALSE;
 }
 
-HRESULT QVN_STDCALL KModelComponent::GetBranch(int32_t, int32_t*) { return E_NOTIMPL; }
-HRESULT QVN_STDCALL KModelComponent::GetInitDcGuess(double*) { return E_NOTIMPL; }
+HRESULT QVN_STDCALL KModelComponent::GetBranch(int32_t, int32_t* branch) { return branch ? E_NOTIMPL : E_POINTER; }
+HRESULT QVN_STDCALL KModelComponent::GetInitDcGuess(double* guesses) { return guesses ? E_NOTIMPL : E_POINTER; }
 
 HRESULT QVN_STDCALL KModelComponent::GetNext(IKModelComponent** next)
 {
+    if (!next) return E_POINTER;
     *next = m_pNext;
     return m_pNext ? S_OK : S_FALSE;
 }
 
 HRESULT QVN_STDCALL KModelComponent::GetNLAggregate(IKNLAgregateModel** aggregate)
 {
+    if (!aggregate) return E_POINTER;
     *aggregate = nullptr;
     return S_FALSE;
 }
@@ -385,8 +386,9 @@ void KModelComponent::CopyNodes(const int32_t* nodes)
     for (int32_t i = 0; i < nNodes; ++i) m_pNodes[i] = nodes[i];
 }
 
-HRESULT QVN_STDCALL KModelComponent::AssignNumbers(const int32_t* nodes, int32_t*, int32_t*)
+HRESULT QVN_STDCALL KModelComponent::AssignNumbers(const int32_t* nodes, int32_t* nextFreeNode, int32_t* firstBranch)
 {
+    if (!nodes || !nextFreeNode || !firstBranch) return E_POINTER;
     CopyNodes(nodes);
     m_bNodesSet = true;
     return S_OK;
@@ -394,28 +396,24 @@ HRESULT QVN_STDCALL KModelComponent::AssignNumbers(const int32_t* nodes, int32_t
 
 HRESULT QVN_STDCALL KModelComponent::SetNodes(const int32_t* nodes, bool)
 {
+    if (!nodes) return E_POINTER;
     CopyNodes(nodes);
     return S_OK;
 }
 
-HRESULT QVN_STDCALL KModelComponent::AreNodesSet(bool* set)
+HRESULT QVN_STDCALL KModelComponent::AreNodesSet(bool* set) { return PutOut(set, m_bNodesSet); }
+
+HRESULT QVN_STDCALL KModelComponent::NumberNested(const int32_t* innerNodes, const int32_t* outerNodes,
+                                                  int32_t* nextFreeNode, int32_t* firstBranch)
 {
-    *set = m_bNodesSet;
-    return S_OK;
+    return innerNodes && outerNodes && nextFreeNode && firstBranch ? S_OK : E_POINTER;
 }
 
-HRESULT QVN_STDCALL KModelComponent::NumberNested(const int32_t*, const int32_t*, int32_t*, int32_t*) { return S_OK; }
-
-HRESULT QVN_STDCALL KModelComponent::GetScale(double* scale)
-{
-    *scale = m_Scale;
-    return S_OK;
-}
+HRESULT QVN_STDCALL KModelComponent::GetScale(double* scale) { return PutOut(scale, m_Scale); }
 
 HRESULT QVN_STDCALL KModelComponent::GetParamList(IKEnumParamData** params)
 {
-    *params = m_pParams;
-    return S_OK;
+    return PutOut(params, static_cast<IKEnumParamData*>(m_pParams));
 }
 
 void KModelComponent::Dump(std::ostream& out)
@@ -434,8 +432,17 @@ const char* KModelComponent::QualifyName(const char* prefix) { return prefix; }
 
 // Parameters
 
+inline const KWritePlan* KModelComponent::PlanAt(int32_t index) const
+{
+    if (!m_pPlans || m_PlanEpoch != g_WriteEpoch || static_cast<uint32_t>(index) >= static_cast<uint32_t>(m_nPlans))
+        return nullptr;
+    return &m_pPlans[index];
+}
+
 void KModelComponent::SetRealParam(int32_t index, const KSweepIndex& at, double value)
 {
+    const KWritePlan* plan = PlanAt(index);
+    if (plan && plan->StoreReal(at, value)) return;
     if (KParameterData* p = m_pParams ? m_pParams->ItemAt(index) : nullptr) p->SetReal(at, value);
 }
 
@@ -443,7 +450,10 @@ void KModelComponent::SetRealParam(int32_t index, double value) { SetRealParam(i
 
 void KModelComponent::SetIntParam(int32_t index, const KSweepIndex& at, double value)
 {
-    if (KParameterData* p = m_pParams ? m_pParams->ItemAt(index) : nullptr) p->SetInt(at, TruncateToInt32(value));
+    const int32_t v = TruncateToInt32(value);
+    const KWritePlan* plan = PlanAt(index);
+    if (plan && plan->StoreInt(at, v)) return;
+    if (KParameterData* p = m_pParams ? m_pParams->ItemAt(index) : nullptr) p->SetInt(at, v);
 }
 
 void KModelComponent::SetIntParam(int32_t index, double value) { SetIntParam(index, KSweepIndex(0, 0), value); }
@@ -452,6 +462,8 @@ void KModelComponent::SetCmplxParam(int32_t index, complex value) { SetCmplxPara
 
 void KModelComponent::SetCmplxParam(int32_t index, const KSweepIndex& at, complex value)
 {
+    const KWritePlan* plan = PlanAt(index);
+    if (plan && plan->StoreCmplx(at, value)) return;
     if (KParameterData* p = m_pParams ? m_pParams->ItemAt(index) : nullptr) p->SetCmplx(at, value);
 }
 
@@ -597,20 +609,82 @@ void KModelComponent::ResizeParams(int32_t rows, int32_t cols, bool skipSingle)
     ForEachParam(skipSingle, [&](KParameterData* p) { p->Resize(rows, cols); });
 }
 
+namespace {
+// What resetting a value at a point writes, by its type.
+template <class Value>
+void ResetValue(Value& v, int32_t type, const KSweepIndex& at)
+{
+    switch (type) {
+    case IKParamDef::Real:
+    case IKParamDef::RealVector: v.Real(at, kUnsetReal); break;
+    case IKParamDef::Complex: v.Cmplx(at, complex(kUnsetReal, kUnsetReal)); break;
+    case IKParamDef::Integer:
+    case IKParamDef::Enumeration: v.Int(at, kUnsetInt); break;
+    case IKParamDef::String:
+    case IKParamDef::FileName: v.Text(); break;
+    default: break;
+    }
+}
+}  // namespace
+
 void KModelComponent::ResetParamsAt(const KSweepIndex& at, bool skipSingle)
 {
-    ForEachParam(skipSingle, [&](KParameterData* p) {
-        switch (TypeOf(p)) {
-        case IKParamDef::Real:
-        case IKParamDef::RealVector: p->SetReal(at, kUnsetReal); break;
-        case IKParamDef::Complex: p->SetCmplx(at, complex(kUnsetReal, kUnsetReal)); break;
-        case IKParamDef::Integer:
-        case IKParamDef::Enumeration: p->SetInt(at, kUnsetInt); break;
-        case IKParamDef::String:
-        case IKParamDef::FileName: p->SetText(""); break;
-        default: break;
+    if (m_pPlans && m_PlanEpoch == g_WriteEpoch && m_bPlansWalked) {
+        // The walk would report nothing and read every type and flag from the plans.
+        for (int32_t i = 0; i < m_nPlans; ++i) {
+            const KWritePlan& plan = m_pPlans[i];
+            if (skipSingle && (plan.flags & kParamFlagSingleValued)) continue;
+            struct {
+                const KWritePlan& plan;
+                void Real(const KSweepIndex& point, double v) { if (!plan.StoreReal(point, v)) plan.value->SetReal(point, v); }
+                void Cmplx(const KSweepIndex& point, const complex& v)
+                {
+                    if (!plan.StoreCmplx(point, v)) plan.value->SetCmplx(point, v);
+                }
+                void Int(const KSweepIndex& point, int32_t v) { if (!plan.StoreInt(point, v)) plan.value->SetInt(point, v); }
+                void Text()
+                {
+                    if (plan.can & KWritePlan::kSetText) plan.value->StoreText("");
+                    else plan.value->SetText("");
+                }
+            } planned{plan};
+            ResetValue(planned, plan.type, at);
         }
+        return;
+    }
+    ForEachParam(skipSingle, [&](KParameterData* p) {
+        struct {
+            KParameterData* p;
+            void Real(const KSweepIndex& point, double v) { p->SetReal(point, v); }
+            void Cmplx(const KSweepIndex& point, const complex& v) { p->SetCmplx(point, v); }
+            void Int(const KSweepIndex& point, int32_t v) { p->SetInt(point, v); }
+            void Text() { p->SetText(""); }
+        } full{p};
+        ResetValue(full, TypeOf(p), at);
     });
+}
+
+void KModelComponent::PlanParamWrites()
+{
+    DropParamWritePlans();
+    const int32_t n = ParamCount(m_pParams);
+    if (n <= 0) return;
+    m_pPlans = new KWritePlan[static_cast<size_t>(n)];
+    m_nPlans = n;
+    m_bPlansWalked = true;
+    for (int32_t i = 0; i < n; ++i) {
+        KWritePlan& plan = m_pPlans[i];
+        if (KParameterData* p = m_pParams->ItemAt(i)) p->PlanWrites(plan);
+        m_bPlansWalked = m_bPlansWalked && (plan.can & KWritePlan::kWalked);
+    }
+    m_PlanEpoch = g_WriteEpoch;
+}
+
+void KModelComponent::DropParamWritePlans()
+{
+    delete[] m_pPlans;
+    m_pPlans = nullptr;
+    m_nPlans = 0;
 }
 
 void KModelComponent::ClearChangedAll()

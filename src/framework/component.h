@@ -17,11 +17,7 @@ namespace qvn {
 
 class KParamArray;
 class KParameterData;
-
-// The host's interface for elements whose node count is synthesised from their parameters.
-struct IKSynthesis : IUnknown {
-    virtual HRESULT QVN_STDCALL Synthesize(double* values, int32_t count) = 0;  // 3
-};
+struct KWritePlan;
 
 // Shows a message through the host's user-input-output object; 0 when there is none.
 int ShowHostMessage(const char* text, const char* caption, int flags);
@@ -94,6 +90,10 @@ public:
     void ResizeParams(int32_t rows, int32_t cols, bool skipSingle);
     void ResetParamsAt(const KSweepIndex& at, bool skipSingle);
     void ClearChangedAll();
+    // For one pass over the grid: resolves the write plan of every value (the setters and
+    // ResetParamsAt then store with it), then drops them.
+    void PlanParamWrites();
+    void DropParamWritePlans();
     bool InitModel(IKParameterData* sweep, IKElectModInterface* element);
 
     KCmplxMtxData& GetYMatrix(const KSweepIndex* point);
@@ -139,6 +139,15 @@ protected:
     KModelComponent* m_pNext = nullptr;
 
 private:
+    // The plan of a parameter index while the plans are current, else null.
+    const KWritePlan* PlanAt(int32_t index) const;
+
+    KWritePlan* m_pPlans = nullptr;  // one per parameter value, while a pass runs
+    int32_t m_nPlans = 0;
+    uint32_t m_PlanEpoch = 0;
+    bool m_bPlansWalked = false;  // every value is there and valid, its type and flags read
+
+
     template <class Visit>
     void ForEachParam(bool skipSingle, Visit visit);
     template <class Entry>

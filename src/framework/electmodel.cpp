@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cwchar>
 #include <exception>
+#include <fstream>
 #include <new>
 #include <stdexcept>
 
@@ -12,6 +13,7 @@
 #include "foundation/report.h"
 #include "foundation/textbuf.h"
 #include "framework/check_sites.h"
+#include "framework/paramarray.h"
 #include "qvn/host.h"
 #include "qvn/paramdef.h"
 
@@ -19,9 +21,9 @@ namespace qvn {
 
 namespace {
 
-// Exception texts cross to the host as wide text of at most 255 characters; one buffer
-// serves every model.
-wchar_t g_ReportText[256];
+// Exception texts cross to the host as wide text of at most 255 characters. Each thread
+// has its own buffer, so that a report never carries another thread's text.
+thread_local wchar_t g_ReportText[256];
 
 const wchar_t* WideForReport(const char* text)
 {
@@ -127,6 +129,7 @@ HRESULT KElectModel::FetchParams(IKEnumParamData* params)
         m_nParams = 0;
         return E_UNEXPECTED;
     }
+    if (count > kMaxHostCount) throw std::bad_alloc();  // refused before allocating
     if (count != m_nParams || !m_Params) {
         FreeParams();
         if (count > 0) m_Params = new IKParameterData*[static_cast<size_t>(count)]();
@@ -145,6 +148,8 @@ HRESULT KElectModel::FetchParams(IKEnumParamData* params)
 HRESULT KElectModel::InitializeBody(IKParameterData* sweep, IKEnumParamData* params, IKElectModInterface* element)
 {
     if (FetchParams(params) != S_OK) {
+        // On a first initialisation the report would have no element to reach.
+        if (!m_iElement) m_iElement = element;
         ReportError(L"Unexpected error");
         return E_UNEXPECTED;
     }
@@ -154,13 +159,16 @@ HRESULT KElectModel::InitializeBody(IKParameterData* sweep, IKEnumParamData* par
     m_Sweep = sweep;
     m_iElement = element;
     int32_t points = 0;
-    sweep->GetNumbRows(&points);
+    if (FAILED(sweep->GetNumbRows(&points)) || points < 1) {
+        ReportError(L"The frequency sweep has no points");
+        return E_FAIL;
+    }
     m_NumbPoints1 = points;
     m_NumbPoints2 = 1;
 
     std::wstring message;
     for (int32_t i = 0; i < m_nParams; ++i) {
-        if (CheckVectorLength(m_Params[i], m_NumbPoints1, m_NumbPoints2, message) != S_OK) {
+        if (CheckVectorLength(m_Params[i], m_NumbPoints1, m_NumbPoints2, message, nullptr) != S_OK) {
             ReportError(message.c_str());
             return E_FAIL;
         }
@@ -195,27 +203,14 @@ HRESULT QVN_STDCALL KElectModel::Initialize(IKParameterData* sweep, IKEnumParamD
 
 HRESULT KElectModel::CheckVectorLength(IKParameterData* param, int32_t n1, int32_t n2, std::wstring& message)
 {
+    return CheckVectorLength(param, n1, n2, message, nullptr);
+}
+
+HRESULT KElectModel::CheckVectorLength(IKParameterData* param, int32_t n1, int32_t n2, std::wstring& message,
+                                       const DataModelPath* path)
+{
     // A missing entry has no length to check.
     if (!Check(param != nullptr, sites::kModelVectorParam)) return S_OK;
-    int32_t type = -1;
-    param->GetType(&type);
-    if (type == IKParamDef::DataModel) {
-        IKEnumParamData* list = nullptr;
-        if (FAILED(param->GetModelData(&list)) || !list) return S_OK;
-        int32_t count = 0;
-        list->Count(&count);
-        for (int32_t i = 0; i < count; ++i) {
-            IKParameterData* item = nullptr;
-            if (FAILED(list->Item(i, &item)) || !item) continue;
-            if (CheckVectorLength(item, n1, n2, message) != S_OK) return E_FAIL;
-        }
-        return S_OK;
-    }
-    if (type != IKParamDef::Real && type != IKParamDef::Complex && type != IKParamDef::Integer) return S_OK;
-
-    int32_t rows = 0, cols = 0;
-    param->GetNumbRows(&rows);
-    param->GetNumbCols(&cols);
     auto fail = [&](const wchar_t* format, int32_t length, int32_t expected) {
         const wchar_t* name = nullptr;
         param->GetName(&name);
@@ -224,6 +219,35 @@ HRESULT KElectModel::CheckVectorLength(IKParameterData* param, int32_t n1, int32
         message = static_cast<const wchar_t*>(text);
         return E_FAIL;
     };
+    int32_t type = -1;
+    param->GetType(&type);
+    if (type == IKParamDef::DataModel) {
+        IKEnumParamData* list = nullptr;
+        if (FAILED(param->GetModelData(&list)) || !list) return S_OK;
+        // A list that holds itself, directly or further down, has no end to walk.
+        int32_t depth = 0;
+        for (const DataModelPath* p = path; p; p = p->parent, ++depth) {
+            if (p->list == list) return fail(L"The data model of parameter %ls contains itself", 0, 0);
+            if (depth >= kMaxDataModelDepth)
+                return fail(L"The data model of parameter %ls is nested more than %d deep", kMaxDataModelDepth, 0);
+        }
+        const DataModelPath here{list, path};
+        int32_t count = 0;
+        list->Count(&count);
+        for (int32_t i = 0; i < count; ++i) {
+            IKParameterData* item = nullptr;
+            if (FAILED(list->Item(i, &item)) || !item) continue;
+            if (CheckVectorLength(item, n1, n2, message, &here) != S_OK) return E_FAIL;
+        }
+        return S_OK;
+    }
+    if (type != IKParamDef::Real && type != IKParamDef::Complex && type != IKParamDef::Integer &&
+        type != IKParamDef::RealVector)
+        return S_OK;
+
+    int32_t rows = 0, cols = 0;
+    param->GetNumbRows(&rows);
+    param->GetNumbCols(&cols);
     if (rows >= 2 && rows != n1 && !(DefinitionFlags(param) & kParamFlagFreeVectorLength))
         return fail(L"The vector length of parameter %ls (len=%d) must match the vector length of _FREQ (len=%d)", rows,
                     n1);
@@ -233,8 +257,9 @@ HRESULT KElectModel::CheckVectorLength(IKParameterData* param, int32_t n1, int32
     return S_OK;
 }
 
-HRESULT QVN_STDCALL KElectModel::GetYMatrix(const KSweepIndex*, complex***, int32_t*)
+HRESULT QVN_STDCALL KElectModel::GetYMatrix(const KSweepIndex*, complex*** rows, int32_t* size)
 {
+    if (!rows || !size) return E_POINTER;
     return Guarded(" when getting Y matrix", L"Unexpected exception when getting Y matrix", [&] {
         ReportError(L"GetYMatrix not implemented");
         return E_NOTIMPL;
@@ -275,13 +300,14 @@ HRESULT KElectModel::NoiseMatrixBody(const KSweepIndex* point, complex*** rows, 
         // passive nor noiseless brings its own noise matrix.
         throw std::runtime_error("Error getting noise model");
     }
-    if (size) *size = n;
-    if (rows) m_NoiseMtx.GetData(rows);
+    *size = n;
+    m_NoiseMtx.GetData(rows);
     return S_OK;
 }
 
 HRESULT QVN_STDCALL KElectModel::GetNoiseMatrix(const KSweepIndex* point, complex*** rows, int32_t* size)
 {
+    if (!rows || !size) return E_POINTER;
     return Guarded(" when getting noise correlation matrix",
                    L"Unexpected exception when getting noise correlation matrix",
                    [&] { return NoiseMatrixBody(point, rows, size); });
@@ -373,7 +399,7 @@ const wchar_t* KElectModel::GetElementName()
 
 const char* KElectModel::GetElementNameA()
 {
-    static char s_Name[65];
+    thread_local char s_Name[65];
     s_Name[0] = 0;
     if (std::wcstombs(s_Name, GetElementName(), 64) == static_cast<size_t>(-1)) s_Name[0] = 0;
     s_Name[64] = 0;
@@ -445,21 +471,26 @@ IUnknown* KElectModel::QueryElementService()
 
 HRESULT QVN_STDCALL KElectModel::CanExtract() { return S_FALSE; }
 
-HRESULT QVN_STDCALL KElectModel::ExtractModel(IKNetlistBuilder*, int32_t, IUnknown*)
+HRESULT QVN_STDCALL KElectModel::ExtractModel(IKNetlistBuilder* builder, int32_t level, IUnknown* callback)
 {
-    // The netlist export is not part of this library yet.
-    return E_NOTIMPL;
+    return Guarded(" in ExtractModel", L"Unexpected exception in ExtractModel", [&]() -> HRESULT {
+        m_ExtractCallback = callback;
+        DoExtractModel(builder, level);
+        return S_OK;
+    });
 }
 
 HRESULT QVN_STDCALL KElectModel::GetNumbLevels(int32_t* n)
 {
-    if (n) *n = 5;
+    if (!n) return E_POINTER;
+    *n = 5;
     return S_OK;
 }
 
 HRESULT QVN_STDCALL KElectModel::GetLevelName(int32_t level, const char** name)
 {
-    if (static_cast<uint32_t>(level) < 5u && name) *name = kLevelNames[level];
+    if (!name) return E_POINTER;
+    if (static_cast<uint32_t>(level) < 5u) *name = kLevelNames[level];
     return S_OK;
 }
 

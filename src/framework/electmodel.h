@@ -5,7 +5,7 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -19,6 +19,7 @@
 namespace qvn {
 
 class KBinnedSetAccess;
+class KCacheKey;
 class KParamAccess;
 
 // Visits a grid {n1, n2}, the first index fastest.
@@ -78,6 +79,8 @@ public:
     virtual int32_t MapModelParameter(int32_t index, bool* inBlock, int32_t* blockIndex);
     virtual int32_t GetCacheVersion();
     virtual HRESULT GetModelBlock(int32_t index, IKEnumParamData* list, IKParameterData** out);
+    // The model's class as its data-cache entries are named.
+    virtual const char* GetCacheClassName();
 
     // IKExtract_ModelEx
     HRESULT QVN_STDCALL CanExtract() override;
@@ -107,6 +110,8 @@ public:
     void SetMappedParams(bool on) { SetFlag(kMapped, on); }
     void SetBlockData(KBinnedSetAccess* data) { m_BlockData = data; }
     uint32_t GetReportedWarnings() const { return m_ReportedWarnings; }
+    // The callback the last ExtractModel was given, handed on to nested extractions.
+    IUnknown* GetExtractCallback() const { return m_ExtractCallback; }
 
     double GetFrequency(const KSweepIndex& point);
     const wchar_t* GetElementName();
@@ -126,6 +131,8 @@ public:
     static bool LogMessageF(std::ofstream& stream, int32_t kind, uint32_t code, const wchar_t* format, ...);
 
     HRESULT CheckVectorLength(IKParameterData* param, int32_t n1, int32_t n2, std::wstring& message);
+    // Data-model lists are walked no deeper than this.
+    static constexpr int32_t kMaxDataModelDepth = 64;
 
     // Parameter access
     int32_t GetNumbParams() const { return m_Params ? m_nParams : 0; }
@@ -158,6 +165,14 @@ public:
     bool IsSweepChanged();
     bool IsParamConstant(const KParamAccess& param);
 
+    // Data-cache keys: the entry name, and the parameter values and frequencies as key bytes.
+    std::string GetCacheTag();
+    bool AddAllParamsToKey(KCacheKey* key, bool addSweep);
+    bool AddParamsToKey(KCacheKey* key, const int32_t* indices, int32_t count, bool addSweep);
+    bool AddParamToKey(KCacheKey* key, IKParameterData* param);
+    bool AddSweepToKey(KCacheKey* key);
+    bool AddDoubleToKey(KCacheKey* key, double value);
+
     // Range checks: a hard limit throws, a soft one warns once per warning code.
     void CheckRange(const char* name, double value, double min, double max, bool warnOnly, uint32_t warningCode,
                     int32_t unitCode);
@@ -178,6 +193,13 @@ private:
     void FreeParams();
     HRESULT FetchParams(IKEnumParamData* params);
     HRESULT InitializeBody(IKParameterData* sweep, IKEnumParamData* params, IKElectModInterface* element);
+    // The data-model lists above the parameter being checked.
+    struct DataModelPath {
+        IKEnumParamData* list;
+        const DataModelPath* parent;
+    };
+    HRESULT CheckVectorLength(IKParameterData* param, int32_t n1, int32_t n2, std::wstring& message,
+                              const DataModelPath* path);
     HRESULT NoiseMatrixBody(const KSweepIndex* point, complex*** rows, int32_t* size);
     IKParameterData* CheckedParam(int32_t index, const char* missingText);
     int32_t Translate(int32_t index, bool* inBlock, int32_t* blockIndex);

@@ -1,6 +1,8 @@
 // The typed parameter getters of the model base, the tests of a parameter's state, the
 // model-block mapping, the table readers and the range checks.
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "foundation/convert.h"
 #include "foundation/report.h"
@@ -8,6 +10,7 @@
 #include "framework/check_sites.h"
 #include "framework/electmodel.h"
 #include "framework/paramutil.h"
+#include "framework/tabdata.h"
 #include "qvn/paramdef.h"
 
 namespace qvn {
@@ -364,10 +367,55 @@ void ReadTable(IKParameterData* param, Matrix& out, HRESULT (QVN_STDCALL IKParam
 }
 }  // namespace
 
-// Table elements are read through the host's column readers, which this library does not
-// carry yet; a table is read from the parameter itself.
+namespace {
+// The element's own table, column by column into a real matrix.
+void ReadElementTable(IKTabularData* table, KRealMtxData& out)
+{
+    int32_t rows = 0, cols = 0;
+    table->GetNumberRows(&rows);
+    table->GetNumberCols(&cols);
+    out.Resize(rows, cols);
+    std::vector<double> values;
+    std::string error;
+    for (int32_t c = 0; c < cols; ++c) {
+        if (!ReadRealColumn(table, c, 15, 1.0, values, error)) throw TEvalError(error);
+        for (int32_t r = 0; r < rows && size_t(r) < values.size(); ++r) out(r + 1, c + 1) = values[size_t(r)];
+    }
+}
+
+// The element's own table into a complex matrix of one column per complex data column.
+void ReadElementTable(IKTabularData* table, KCmplxMtxData& out)
+{
+    int32_t rows = 0, cols = 0;
+    table->GetNumberRows(&rows);
+    table->GetNumberCols(&cols);
+    int32_t nDataCol = 0;
+    for (int32_t col = 0, next = 0; col < cols; col = next, ++nDataCol) {
+        if (!GetComplexColumnSpan(table, col, next)) throw TEvalError("Could not determine complex column information");
+        if (!Check(next > col, sites::kTableColumnAdvance)) break;
+    }
+    out.Resize(rows, nDataCol);
+    std::vector<complex> values;
+    std::string error;
+    for (int32_t col = 0, next = 0, dataCol = 0; col < cols; col = next, ++dataCol) {
+        if (!Check(dataCol < nDataCol, sites::kTableDataColumn)) break;
+        if (!ReadComplexColumns(table, col, 15, 1.0, values, error, &next, 0)) throw TEvalError(error);
+        if (!Check(next > col, sites::kTableColumnAdvance)) break;
+        if (values.size() < size_t(rows > 0 ? rows : 0))
+            throw TEvalError("Equation Error: Not enough data in the columns of the data file");
+        for (int32_t r = 0; r < rows; ++r) out(r + 1, dataCol + 1) = values[size_t(r)];
+    }
+}
+}  // namespace
+
+// An element that offers a data table is the table itself; otherwise the parameter is read.
 void KElectModel::GetRealTableParam(int32_t index, KRealMtxData& out)
 {
+    KComPtr<IKTabularData> table;
+    if (QueryElement(kIID_IKTabularData, reinterpret_cast<void**>(&table)) && table) {
+        ReadElementTable(table, out);
+        return;
+    }
     const bool valid = Check(index >= 0 && index < GetNumbParams(), sites::kRealTableParam);
     ReadTable(valid ? GetParam(index, true) : nullptr, out, &IKParameterData::GetReal,
               "Unable to get real values from data table parameter");
@@ -375,6 +423,11 @@ void KElectModel::GetRealTableParam(int32_t index, KRealMtxData& out)
 
 void KElectModel::GetCmplxTableParam(int32_t index, KCmplxMtxData& out)
 {
+    KComPtr<IKTabularData> table;
+    if (QueryElement(kIID_IKTabularData, reinterpret_cast<void**>(&table)) && table) {
+        ReadElementTable(table, out);
+        return;
+    }
     const bool valid = Check(index >= 0 && index < GetNumbParams(), sites::kCmplxTableParam);
     ReadTable(valid ? GetParam(index, true) : nullptr, out, &IKParameterData::GetCmplx,
               "Unable to get complex values from data table parameter");
@@ -390,12 +443,15 @@ void KElectModel::CheckRange(const char* name, double value, double min, double 
         KWideFromNarrow text(FormatRange(soft, name, value, limit, unitCode));
         SendMessage(kMessageWarning, warningCode, text);
     };
+    // Each limit is widened outward by one part in 2^52 of its size, whatever its sign, so a
+    // value equal to the limit always passes.
+    constexpr double kBelow = 0.9999999999999998, kAbove = 1.0000000000000002;
     if (min != kUnsetReal) {
-        const double lim = min * 0.9999999999999998;
+        const double lim = min * (min < 0.0 ? kAbove : kBelow);
         if (lim > value) violate("must be >=", "recommended >=", lim);
     }
     if (max != kUnsetReal) {
-        const double lim = max * 1.0000000000000002;
+        const double lim = max * (max < 0.0 ? kBelow : kAbove);
         if (value > lim) violate("must be <=", "recommended <=", lim);
     }
 }

@@ -1,5 +1,7 @@
 #include "framework/nlaggregate.h"
 
+#include "framework/aggexport.h"
+
 #include <exception>
 #include <stdexcept>
 
@@ -10,8 +12,27 @@
 namespace qvn {
 
 namespace {
-constexpr int32_t kDynamicNodes = 0x20000;
 constexpr int32_t kAliasRefresh = 0x80;
+
+// The write plans of a list of components for one pass over the grid, given up at its end
+// also when the pass throws.
+class PlannedWrites {
+public:
+    PlannedWrites(KModelComponent* first, KModelComponent* end) : m_First(first), m_End(end)
+    {
+        for (KModelComponent* c = m_First; c != m_End; c = c->GetNextInList()) c->PlanParamWrites();
+    }
+    PlannedWrites(const PlannedWrites&) = delete;
+    PlannedWrites& operator=(const PlannedWrites&) = delete;
+    ~PlannedWrites()
+    {
+        for (KModelComponent* c = m_First; c != m_End; c = c->GetNextInList()) c->DropParamWritePlans();
+    }
+
+private:
+    KModelComponent* m_First;
+    KModelComponent* m_End;
+};
 }  // namespace
 
 // KNLAgregateModel
@@ -61,6 +82,7 @@ void KNLAgregateModel::OnParamsFetched()
     const int32_t cols = GetNumbPoints2();
     for (KModelComponent* c = m_pComponents; c; c = c->GetNextInList()) {
         c->ResizeParams(rows, cols, m_bParamsSized);
+        const PlannedWrites plans(c, c->GetNextInList());
         for (int32_t i = 0; i < rows; ++i)
             for (int32_t j = 0; j < cols; ++j) c->ResetParamsAt(KSweepIndex(i, j), m_bParamsSized);
     }
@@ -76,6 +98,7 @@ void KNLAgregateModel::Prepare(int32_t)
     m_bFlag1 = false;
     m_bFlag0 = false;
     try {
+        const PlannedWrites plans(m_pComponents, nullptr);
         for (int32_t i = 0; i < rows; ++i)
             for (int32_t j = 0; j < cols; ++j) SetComponentParameters(KSweepIndex(i, j));
     } catch (...) {
@@ -96,6 +119,7 @@ void KNLAgregateModel::BuildStructure(IKEnumParamData*) {}
 
 HRESULT QVN_STDCALL KNLAgregateModel::GetNumbBranches(int32_t* n)
 {
+    if (!n) return E_POINTER;
     *n = m_nOwnBranches;
     return S_OK;
 }
@@ -104,18 +128,22 @@ HRESULT QVN_STDCALL KNLAgregateModel::GetNextComponent(IKModelComponent** c) { r
 
 HRESULT QVN_STDCALL KNLAgregateModel::GetNextTopLevel(IKModelComponent** c)
 {
+    if (!c) return E_POINTER;
     if (!*c) {
         *c = m_pComponents;
         return *c ? S_OK : S_FALSE;
     }
-    IKModelComponent* current = nullptr;
-    if (FAILED((*c)->QueryInterface(kIID_IKModelComponentEx, reinterpret_cast<void**>(&current))) || !current)
+    try {
+        KComPtr<IKModelComponent> current;
+        if (FAILED((*c)->QueryInterface(kIID_IKModelComponentEx, reinterpret_cast<void**>(&current))) || !current)
+            return E_FAIL;
+        IKModelComponent* next = nullptr;
+        current->GetNext(&next);
+        *c = next;
+        return next ? S_OK : S_FALSE;
+    } catch (...) {
         return E_FAIL;
-    IKModelComponent* next = nullptr;
-    current->GetNext(&next);
-    current->Release();
-    *c = next;
-    return next ? S_OK : S_FALSE;
+    }
 }
 
 HRESULT QVN_STDCALL KNLAgregateModel::HostNotify(void* argument)
@@ -154,11 +182,10 @@ HRESULT QVN_STDCALL KNLAgregateModel::SetOpPointPrefix(const char* prefix)
             c->GetModel(&model);
             if (!model) continue;
             prefix = c->QualifyName(prefix);
-            IKReportOpPoint* report = nullptr;
-            if (SUCCEEDED(model->QueryInterface(kIID_IKReportOpPoint, reinterpret_cast<void**>(&report))) && report) {
+            // Owned, so that a leaf that throws gives its reference back.
+            KComPtr<IKReportOpPoint> report;
+            if (SUCCEEDED(model->QueryInterface(kIID_IKReportOpPoint, reinterpret_cast<void**>(&report))) && report)
                 report->SetOpPointPrefix(prefix);
-                report->Release();
-            }
         }
         return S_OK;
     } catch (...) {
@@ -168,30 +195,38 @@ HRESULT QVN_STDCALL KNLAgregateModel::SetOpPointPrefix(const char* prefix)
 
 HRESULT QVN_STDCALL KNLAgregateModel::SetOpPointContext(IUnknown* context, const int32_t*, int32_t)
 {
-    if (context) context->AddRef();
-    if (m_pOpPointContext) m_pOpPointContext->Release();
-    m_pOpPointContext = context;
-    if (context)
-        for (KModelComponent* c = m_pComponents; c; c = c->GetNextInList()) c->SetOpPointContext(context);
-    return S_OK;
+    try {
+        if (context) context->AddRef();
+        if (m_pOpPointContext) m_pOpPointContext->Release();
+        m_pOpPointContext = context;
+        if (context)
+            for (KModelComponent* c = m_pComponents; c; c = c->GetNextInList()) c->SetOpPointContext(context);
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
 }
 
 HRESULT QVN_STDCALL KNLAgregateModel::QueryShell()
 {
-    for (KModelComponent* c = m_pComponents; c; c = c->GetNextInList()) {
-        IKElectModel* model = nullptr;
-        if (FAILED(c->GetModel(&model)) || !model) continue;
-        IKQuerryShell* shell = nullptr;
-        if (FAILED(model->QueryInterface(kIID_IKQuerryShell, reinterpret_cast<void**>(&shell))) || !shell) continue;
-        const HRESULT hr = shell->QueryShell();
-        shell->Release();
-        if (hr == S_OK) return S_OK;
+    try {
+        for (KModelComponent* c = m_pComponents; c; c = c->GetNextInList()) {
+            IKElectModel* model = nullptr;
+            if (FAILED(c->GetModel(&model)) || !model) continue;
+            KComPtr<IKQuerryShell> shell;
+            if (FAILED(model->QueryInterface(kIID_IKQuerryShell, reinterpret_cast<void**>(&shell))) || !shell)
+                continue;
+            if (shell->QueryShell() == S_OK) return S_OK;
+        }
+        return S_FALSE;
+    } catch (...) {
+        return E_FAIL;
     }
-    return S_FALSE;
 }
 
 HRESULT QVN_STDCALL KNLAgregateModel::GetFlag(int32_t index, bool* value)
 {
+    if (!value) return E_POINTER;
     *value = index == 0 ? m_bFlag0 : index == 1 ? m_bFlag1 : false;
     return S_OK;
 }
@@ -237,7 +272,8 @@ HRESULT QVN_STDCALL KNLAgregateModelEx::Initialize(IKParameterData* sweep, IKEnu
                    [&]() -> HRESULT {
                        bool refresh = false;
                        if (sweep && element) {
-                           IKElementProperties* properties = nullptr;
+                           // Owned, so that a property call that throws leaks no reference.
+                           KComPtr<IKElementProperties> properties;
                            if (SUCCEEDED(element->QueryInterface(kIID_IKElementProperties,
                                                                  reinterpret_cast<void**>(&properties))) &&
                                properties) {
@@ -247,7 +283,6 @@ HRESULT QVN_STDCALL KNLAgregateModelEx::Initialize(IKParameterData* sweep, IKEnu
                                    refresh = true;
                                    properties->SetIntProperty("AliasFlags", flags & ~kAliasRefresh);
                                }
-                               properties->Release();
                            }
                        }
                        const HRESULT hr = KElectModel::Initialize(sweep, params, element);
@@ -267,6 +302,7 @@ void KNLAgregateModelEx::RefreshNestedNodes()
 
 HRESULT QVN_STDCALL KNLAgregateModelEx::GetNumbBranches(int32_t* n)
 {
+    if (!n) return E_POINTER;
     int32_t total = m_nOwnBranches;
     for (KModelComponent* c = m_pComponents; c; c = c->GetNextInList()) {
         int32_t b = 0;
@@ -279,6 +315,7 @@ HRESULT QVN_STDCALL KNLAgregateModelEx::GetNumbBranches(int32_t* n)
 
 HRESULT QVN_STDCALL KNLAgregateModelEx::GetNextComponent(IKModelComponent** c)
 {
+    if (!c) return E_POINTER;
     try {
         return NextFlattened(c);
     } catch (...) {
@@ -330,7 +367,7 @@ HRESULT KNLAgregateModelEx::NextFlattened(IKModelComponent** c)
     return next ? S_OK : S_FALSE;
 }
 
-HRESULT QVN_STDCALL KNLAgregateModelEx::CanExtract() { return 0; }
+HRESULT QVN_STDCALL KNLAgregateModelEx::CanExtract() { return S_OK; }
 
 void KNLAgregateModelEx::BuildStructure(IKEnumParamData* params)
 {
@@ -348,7 +385,7 @@ void KNLAgregateModelEx::BuildStructure(IKEnumParamData* params)
         IKEnumParamData* list = nullptr;
         c->GetParamList(&list);
 
-        if ((flags & kDynamicNodes) && model) {
+        if ((flags & kElementFlagDynamicNodes) && model) {
             IKNLAgregateModelEx3* ex3 = nullptr;
             if (SUCCEEDED(model->QueryInterface(kIID_IKNLAgregateModelEx3, reinterpret_cast<void**>(&ex3))) && ex3) {
                 bool call = true;
@@ -399,6 +436,18 @@ void KNLAgregateModelEx1::NumberComponents()
         nested->AssignNumbers(nodes.data(), &nextFree, &first);
         branch -= nb;
     }
+}
+
+// Extraction: the terminals 1 to the number of ports, and the frequencies of the first sweep.
+void KNLAgregateModel::DoExtractModel(IKNetlistBuilder* builder, int32_t level)
+{
+    std::vector<int32_t> terminals(static_cast<size_t>(m_nPorts > 0 ? m_nPorts : 0));
+    for (size_t i = 0; i < terminals.size(); ++i) terminals[i] = static_cast<int32_t>(i) + 1;
+    std::vector<double> freqs(static_cast<size_t>(GetNumbPoints1() > 0 ? GetNumbPoints1() : 0));
+    for (size_t i = 0; i < freqs.size(); ++i) freqs[i] = GetFrequency(KSweepIndex(static_cast<int32_t>(i), 0));
+    g_pfnExportAggregateNetlist(builder, level, static_cast<int32_t>(terminals.size()), terminals.data(),
+                                static_cast<int32_t>(freqs.size()), freqs.data(), m_pComponents,
+                                GetExtractCallback());
 }
 
 }  // namespace qvn

@@ -29,6 +29,7 @@ public:
     // The model's own table after the electrical model's.
     void Prepare(int32_t unused) override;
     void OnParamsFetched() override;
+    void DoExtractModel(IKNetlistBuilder* builder, int32_t level) override;
     virtual void SetComponentParameters(const KSweepIndex& point) = 0;
     virtual void OnHostNotify(void* argument);
     virtual void OnDynamicNodes(int32_t nodeCount, IKEnumParamData* params);

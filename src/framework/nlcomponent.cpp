@@ -5,6 +5,7 @@
 #include <map>
 #include <new>
 
+#include "foundation/comptr.h"
 #include "foundation/report.h"
 #include "framework/check_sites.h"
 
@@ -83,20 +84,22 @@ IKNLAgregateModel* KNLAgModelComponent::NestedAggregate()
     return GetNLAggregate(&nested) == S_OK ? nested : nullptr;
 }
 
-HRESULT QVN_STDCALL KNLAgModelComponent::GetControlModel(IUnknown**) { return E_FAIL; }
+HRESULT QVN_STDCALL KNLAgModelComponent::GetControlModel(IUnknown** control) { return control ? E_FAIL : E_POINTER; }
 
 HRESULT QVN_STDCALL KNLAgModelComponent::GetNumbBranches(int32_t* n)
 {
+    if (!n) return E_POINTER;
     if (IKNLAgregateModel* nested = NestedAggregate()) return nested->GetNumbBranches(n);
     *n = 0;
     return E_FAIL;
 }
 
-HRESULT QVN_STDCALL KNLAgModelComponent::GetBranch(int32_t, int32_t*) { return E_FAIL; }
-HRESULT QVN_STDCALL KNLAgModelComponent::GetInitDcGuess(double*) { return E_FAIL; }
+HRESULT QVN_STDCALL KNLAgModelComponent::GetBranch(int32_t, int32_t* branch) { return branch ? E_FAIL : E_POINTER; }
+HRESULT QVN_STDCALL KNLAgModelComponent::GetInitDcGuess(double* guesses) { return guesses ? E_FAIL : E_POINTER; }
 
 HRESULT QVN_STDCALL KNLAgModelComponent::GetNLAggregate(IKNLAgregateModel** aggregate)
 {
+    if (!aggregate) return E_POINTER;
     *aggregate = nullptr;
     if (!m_pModel) return S_FALSE;
     if (FAILED(m_pModel->QueryInterface(kIID_IKNLAgregateModel, reinterpret_cast<void**>(aggregate))) || !*aggregate) {
@@ -110,6 +113,7 @@ HRESULT QVN_STDCALL KNLAgModelComponent::GetNLAggregate(IKNLAgregateModel** aggr
 HRESULT QVN_STDCALL KNLAgModelComponent::AssignNumbers(const int32_t* nodes, int32_t* nextFreeNode,
                                                        int32_t* firstBranch)
 {
+    if (!nodes || !nextFreeNode || !firstBranch) return E_POINTER;
     try {
         if (!NestedAggregate()) return S_OK;  // a leaf keeps the numbers of its construction
         std::vector<int32_t> identity(static_cast<size_t>(nNodes));
@@ -123,6 +127,7 @@ HRESULT QVN_STDCALL KNLAgModelComponent::AssignNumbers(const int32_t* nodes, int
 HRESULT QVN_STDCALL KNLAgModelComponent::NumberNested(const int32_t* innerNodes, const int32_t* outerNodes,
                                                       int32_t* nextFreeNode, int32_t* firstBranch)
 {
+    if (!innerNodes || !outerNodes || !nextFreeNode || !firstBranch) return E_POINTER;
     try {
         IKNLAgregateModel* nested = NestedAggregate();
         if (!nested) return S_OK;
@@ -153,6 +158,7 @@ HRESULT QVN_STDCALL KNLAgModelComponent::NumberNested(const int32_t* innerNodes,
 
 HRESULT QVN_STDCALL KNLAgModelComponent::SetNodes(const int32_t* nodes, bool keepOwn)
 {
+    if (!nodes) return E_POINTER;
     try {
         IKNLAgregateModel* nested = NestedAggregate();
         if (!nested) return S_OK;
@@ -243,6 +249,7 @@ void KNLModelComponent::SetInitDcGuess(double value)
 
 HRESULT QVN_STDCALL KNLModelComponent::GetControlModel(IUnknown** control)
 {
+    if (!control) return E_POINTER;
     *control = nullptr;
     if (!m_pModel) return S_FALSE;
     IKControlModel* newer = nullptr;
@@ -263,33 +270,36 @@ HRESULT QVN_STDCALL KNLModelComponent::GetControlModel(IUnknown** control)
     return S_FALSE;
 }
 
-HRESULT QVN_STDCALL KNLModelComponent::GetNumbBranches(int32_t* n)
-{
-    *n = numbBranches;
-    return S_OK;
-}
+HRESULT QVN_STDCALL KNLModelComponent::GetNumbBranches(int32_t* n) { return PutOut(n, numbBranches); }
 
 HRESULT QVN_STDCALL KNLModelComponent::GetBranch(int32_t index, int32_t* branch)
 {
-    if (!Check(index > 0 && index <= MAX_CONTROL_BRANCHES, sites::kBranchIndex)) return E_INVALIDARG;
-    *branch = m_Branches[index - 1];
-    return S_OK;
+    if (!branch) return E_POINTER;
+    return GuardedCall([&]() -> HRESULT {
+        if (!Check(index > 0 && index <= MAX_CONTROL_BRANCHES, sites::kBranchIndex)) return E_INVALIDARG;
+        *branch = m_Branches[index - 1];
+        return S_OK;
+    });
 }
 
 HRESULT QVN_STDCALL KNLModelComponent::GetInitDcGuess(double* guesses)
 {
+    if (!guesses) return E_POINTER;
     if (numbBranches == 1) {
         guesses[0] = m_FirstDcGuess;
         return S_OK;
     }
-    Check(init_dc_guess.size() >= static_cast<size_t>(numbBranches), sites::kInitGuessSize);
-    for (int32_t k = 0; k < numbBranches && static_cast<size_t>(k) < init_dc_guess.size(); ++k)
-        guesses[k] = init_dc_guess[static_cast<size_t>(k)];
-    return S_OK;
+    return GuardedCall([&] {
+        Check(init_dc_guess.size() >= static_cast<size_t>(numbBranches), sites::kInitGuessSize);
+        for (int32_t k = 0; k < numbBranches && static_cast<size_t>(k) < init_dc_guess.size(); ++k)
+            guesses[k] = init_dc_guess[static_cast<size_t>(k)];
+        return S_OK;
+    });
 }
 
 HRESULT QVN_STDCALL KNLModelComponent::AssignNumbers(const int32_t* nodes, int32_t* nextFreeNode, int32_t* firstBranch)
 {
+    if (!nodes || !nextFreeNode || !firstBranch) return E_POINTER;
     KModelComponent::AssignNumbers(nodes, nextFreeNode, firstBranch);
     const int32_t first = *firstBranch;
     for (int32_t k = 0; k < numbBranches; ++k) {

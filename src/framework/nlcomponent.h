@@ -39,6 +39,8 @@ public:
 
     // Gives the nested model its operating-point prefix and context.
     void InitNestedOpPoints();
+    // A nested block keeps the nodes and branches of its own model: nothing to replace.
+    void SetNodesAndBranches(int32_t count, const int32_t* nodes, const int32_t* branches) {}
 
 private:
     IKNLAgregateModel* NestedAggregate();

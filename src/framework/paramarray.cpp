@@ -29,6 +29,7 @@ HRESULT KBinnedParameters::SetNumbBinValues(int32_t count)
 {
     if (count == m_NumbBinValues) return S_OK;
     if (count < 0) return E_INVALIDARG;  // no allocation from a negative count
+    if (count > kMaxHostCount) return E_OUTOFMEMORY;
     double* values = nullptr;
     if (count > 0) {
         values = new (std::nothrow) double[static_cast<size_t>(count)]();
@@ -184,14 +185,9 @@ HRESULT KParamArray::Count(int32_t* out)
     return S_OK;
 }
 
-KParameterData* KParamArray::ItemAt(int32_t index) const
-{
-    if (index < 0 || index >= Size()) return nullptr;
-    return m_Params[static_cast<size_t>(index)];
-}
-
 void KParamArray::Clear()
 {
+    InvalidateWritePlans();
     for (KParameterData* value : m_Params) delete value;
     m_Params.clear();
 }

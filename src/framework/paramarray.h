@@ -6,11 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "framework/write_epoch.h"
 #include "qvn/params.h"
 
 namespace qvn {
 
 class KParameterData;
+
+// The most parameters, or binning values, that the library takes from the host: far beyond
+// what any model needs, and small enough that a wrong count is refused before it allocates.
+inline constexpr int32_t kMaxHostCount = 1 << 20;
 
 // Binning parameters (definition flag 0x800000) come in minimum and maximum pairs in list
 // order; a set is a position along the first sweep index of those parameters.
@@ -54,11 +59,19 @@ public:
     HRESULT QVN_STDCALL Count(int32_t* out) override;
     HRESULT QVN_STDCALL ItemEx(int32_t index, IKParameterDataEx** out) override;
 
-    KParameterData* ItemAt(int32_t index) const;
+    // Null outside the list.
+    KParameterData* ItemAt(int32_t index) const
+    {
+        return index >= 0 && index < Size() ? m_Params[static_cast<size_t>(index)] : nullptr;
+    }
     int32_t Size() const { return static_cast<int32_t>(m_Params.size()); }
     void Reserve(int32_t n);
     // The array takes the value; Clear deletes it.
-    void Append(KParameterData* value) { m_Params.push_back(value); }
+    void Append(KParameterData* value)
+    {
+        InvalidateWritePlans();
+        m_Params.push_back(value);
+    }
     // Deletes every value, then empties the list.
     void Clear();
     void ShowError(int32_t code, const char* text);

@@ -6,12 +6,14 @@
 #include <cwchar>
 #include <new>
 #include <stdexcept>
+#include <typeinfo>
 
 #include "foundation/convert.h"
 #include "foundation/numeric.h"
 #include "foundation/textbuf.h"
 #include "framework/paramarray.h"
 #include "framework/paramdef.h"
+#include "framework/write_epoch.h"
 #include "qvn/host.h"
 
 namespace qvn {
@@ -208,6 +210,7 @@ void KParameterData::SetUpData(KVarDimBase* data, bool ownsData)
 KParameterData& KParameterData::operator=(const KParameterData& other)
 {
     if (this == &other) return *this;
+    InvalidateWritePlans();
     if (m_ParamDef) m_ParamDef->Release();
     m_ParamDef = other.m_ParamDef;
     if (m_ParamDef) m_ParamDef->AddRef();
@@ -260,6 +263,7 @@ void KParameterData::CopyFrom(const KParameterData& other)
 
 void KParameterData::DropData()
 {
+    InvalidateWritePlans();
     m_uNumData = nullptr;
     m_uStrData = nullptr;
     m_uModelData = nullptr;
@@ -267,6 +271,7 @@ void KParameterData::DropData()
 
 void KParameterData::FreeData()
 {
+    InvalidateWritePlans();
     if (m_OwnsData) {
         delete m_uNumData;
         delete[] m_uStrData;
@@ -387,6 +392,7 @@ C* KParameterData::OwnedContainer()
 {
     auto* c = dynamic_cast<C*>(m_uNumData);
     if (!c) {
+        InvalidateWritePlans();
         delete m_uNumData;  // only asked when the value owns its data
         m_uNumData = nullptr;
         c = new C(1, 1);
@@ -654,6 +660,46 @@ void KParameterData::SetInt(const KSweepIndex& at, int32_t value)
     if (Check(real != nullptr, sites::kParDataSetIntData)) real->At(at) = static_cast<double>(value);
 }
 
+// ---- planned writes ----
+
+void KParameterData::PlanWrites(KWritePlan& plan)
+{
+    ResolvePlan(plan, typeid(*this) == typeid(KParameterData), nullptr);
+}
+
+void KParameterData::ResolvePlan(KWritePlan& plan, bool ownSetters, bool* changed)
+{
+    plan = KWritePlan{};
+    plan.value = this;
+    if (IsBad() || !m_ParamDef) return;
+    int32_t type = kParamTypeEndMarker;
+    int32_t flags = 0;
+    // A definition that fails or throws is left to the full operations, which report it.
+    try {
+        if (m_ParamDef->GetType(&type) != S_OK || m_ParamDef->GetFlags(&flags) != S_OK) return;
+    } catch (...) {
+        return;
+    }
+    plan.type = type;
+    plan.flags = flags;
+    plan.changed = changed;
+    plan.can = KWritePlan::kWalked;
+    auto* real = dynamic_cast<KRealParameter*>(m_uNumData);
+    auto* cmplx = dynamic_cast<KCmplxParameter*>(m_uNumData);
+    if (real && m_OwnsData && ownSetters) {
+        plan.real = real->GetLayout();
+        if (type == IKParamDef::Real || type == IKParamDef::RealVector) plan.can |= KWritePlan::kSetReal;
+        if (type == IKParamDef::Integer || type == IKParamDef::Enumeration || type == IKParamDef::Real)
+            plan.can |= KWritePlan::kSetInt;
+    }
+    if (type == IKParamDef::Integer || type == IKParamDef::Enumeration) plan.can |= KWritePlan::kReadsInt;
+    if (cmplx && m_OwnsData && type == IKParamDef::Complex) {
+        plan.cmplx = cmplx->GetLayout();
+        plan.can |= KWritePlan::kSetCmplx;
+    }
+    if (IsTextKind(type)) plan.can |= KWritePlan::kSetText;
+}
+
 void KParameterData::SetCmplx(const KSweepIndex& at, complex value)
 {
     if (RefuseBad(sites::kParDataBadSetCmplx)) return;
@@ -701,10 +747,17 @@ void KParameterData::SetText(const char* text)
                               qvn_CheckType(m_ParamDef, IKParamDef::FileName),
                           sites::kParDataSetTextType);
     // Taking ownership of another kind's data would free what is not the value's.
-    if (!textType || !IsTextKind(m_Type)) return;
+    if (!textType) return;
+    StoreText(text);
+}
+
+void KParameterData::StoreText(const char* text)
+{
+    if (!IsTextKind(m_Type)) return;
     if (!text) text = "";
     size_t n = std::strlen(text);
     if (!m_OwnsData) {
+        InvalidateWritePlans();
         m_OwnsData = true;
         m_uStrData = nullptr;  // the shared text stays with its owner
     } else if (n > m_Capacity && m_uStrData) {
@@ -733,6 +786,7 @@ void KParameterData::SetModelData(IKEnumParamData* list)
             delete array;
         }
     }
+    InvalidateWritePlans();
     m_OwnsData = false;
     m_uModelData = list;
 }
@@ -742,6 +796,7 @@ void KParameterData::SetModelData(IKEnumParamData* list)
 template <class C, class T>
 void KParameterData::ReplaceContainer(const C* source, const T& unset)
 {
+    InvalidateWritePlans();
     if (!source) {
         if (m_OwnsData) delete m_uNumData;
         m_uNumData = nullptr;
@@ -769,6 +824,7 @@ void KParameterData::SetCmplxFromReal(const KRealParameter* source)
 void KParameterData::MakeOwnCopy()
 {
     if (m_OwnsData) return;
+    InvalidateWritePlans();
     int32_t t = DefType();
     if (IsRealKind(t) || t == IKParamDef::Complex) {
         m_uNumData = CloneContainer(m_uNumData);
@@ -790,6 +846,7 @@ void KParameterData::ChangeType(int32_t newType)
 {
     int32_t flags = 0;
     if (!m_ParamDef || FAILED(m_ParamDef->GetFlags(&flags)) || !(flags & kParamFlagTypeChangeable)) return;
+    InvalidateWritePlans();
     int32_t t = DefType();
     if (t != newType && m_OwnsData) FreeData();
     if (t != newType || !m_OwnsData) {

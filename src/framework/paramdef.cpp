@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "framework/check_sites.h"
+#include "framework/write_epoch.h"
 
 namespace qvn {
 
@@ -77,6 +78,7 @@ HRESULT QVN_STDCALL KParamDef::GetFlags(int32_t* out)
 HRESULT QVN_STDCALL KParamDef::SetFlags(int32_t flags)
 {
     m_Flags = flags;
+    InvalidateWritePlans();
     return S_OK;
 }
 
@@ -148,6 +150,10 @@ HRESULT QVN_STDCALL KParamDef::AddEnum(int32_t index, const wchar_t* text)
     }
 }
 
-void KParamDef::SetType(int32_t type) { m_Type = type; }
+void KParamDef::SetType(int32_t type)
+{
+    m_Type = type;
+    InvalidateWritePlans();
+}
 
 }  // namespace qvn

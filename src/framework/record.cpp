@@ -45,18 +45,8 @@ int CompareCategories(const wchar_t* const* levels, IKElementRecord* other)
     return 0;
 }
 
-HRESULT GuardedFailure()
-{
-    try {
-        throw;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
-}
-
 }  // namespace
+
 
 // KOpPntRegister
 
@@ -134,58 +124,49 @@ KElementRecord::~KElementRecord()
 
 HRESULT QVN_STDCALL KElementRecord::QueryInterface(REFIID riid, void** out)
 {
-    if (!Check(out != nullptr, sites::kRecordQueryOut)) return E_POINTER;
-    if (riid == kIID_IKElementRecord || riid == kIID_IUnknown || riid == kIID_IKElementRecord2 ||
-        riid == kIID_IKElementRecord3) {
-        *out = static_cast<IKElementRecord3*>(this);
-        return S_OK;
-    }
-    const int d = DelegateFor(riid);
-    if (d >= 0 && m_Delegates[d]) return m_Delegates[d]->QueryInterface(riid, out);
-    *out = nullptr;
-    return E_NOINTERFACE;
+    return GuardedCall([&]() -> HRESULT {
+        if (!Check(out != nullptr, sites::kRecordQueryOut)) return E_POINTER;
+        if (riid == kIID_IKElementRecord || riid == kIID_IUnknown || riid == kIID_IKElementRecord2 ||
+            riid == kIID_IKElementRecord3) {
+            *out = static_cast<IKElementRecord3*>(this);
+            return S_OK;
+        }
+        const int d = DelegateFor(riid);
+        if (d >= 0 && m_Delegates[d]) return m_Delegates[d]->QueryInterface(riid, out);
+        *out = nullptr;
+        return E_NOINTERFACE;
+    });
 }
 
-HRESULT QVN_STDCALL KElementRecord::GetName(const wchar_t** out)
-{
-    *out = m_ElementName.c_str();
-    return S_OK;
-}
+HRESULT QVN_STDCALL KElementRecord::GetName(const wchar_t** out) { return PutOut(out, m_ElementName.c_str()); }
 
 HRESULT QVN_STDCALL KElementRecord::GetCategory(int32_t levelZB, const wchar_t** out)
 {
-    if (!Check(levelZB >= 0 && levelZB < kMaxCategoryDepth, sites::kRecordCategoryLevel)) return E_INVALIDARG;
-    *out = m_Levels[levelZB];
-    return S_OK;
+    if (!out) return E_POINTER;
+    return GuardedCall([&]() -> HRESULT {
+        if (!Check(levelZB >= 0 && levelZB < kMaxCategoryDepth, sites::kRecordCategoryLevel)) return E_INVALIDARG;
+        *out = m_Levels[levelZB];
+        return S_OK;
+    });
 }
 
-HRESULT QVN_STDCALL KElementRecord::GetCategoryDepth(int32_t* out)
-{
-    *out = m_numb_categories - 1;
-    return S_OK;
-}
+HRESULT QVN_STDCALL KElementRecord::GetCategoryDepth(int32_t* out) { return PutOut(out, m_numb_categories - 1); }
 
 HRESULT QVN_STDCALL KElementRecord::IsSameCategory(IKElementRecord* other)
 {
-    return CompareCategories(m_Levels, other) == 0 ? S_OK : S_FALSE;
+    if (!other) return E_POINTER;
+    return GuardedCall([&] { return CompareCategories(m_Levels, other) == 0 ? S_OK : S_FALSE; });
 }
 
 HRESULT QVN_STDCALL KElementRecord::IsCategoryBefore(IKElementRecord* other)
 {
-    return CompareCategories(m_Levels, other) < 0 ? S_OK : S_FALSE;
+    if (!other) return E_POINTER;
+    return GuardedCall([&] { return CompareCategories(m_Levels, other) < 0 ? S_OK : S_FALSE; });
 }
 
-HRESULT QVN_STDCALL KElementRecord::GetAuxKind(int32_t* out)
-{
-    *out = m_AuxKind;
-    return S_OK;
-}
+HRESULT QVN_STDCALL KElementRecord::GetAuxKind(int32_t* out) { return PutOut(out, m_AuxKind); }
 
-HRESULT QVN_STDCALL KElementRecord::GetElementFlags(int32_t* out)
-{
-    *out = m_ElementFlags;
-    return S_OK;
-}
+HRESULT QVN_STDCALL KElementRecord::GetElementFlags(int32_t* out) { return PutOut(out, m_ElementFlags); }
 
 HRESULT QVN_STDCALL KElementRecord::SetName(const wchar_t* name)
 {
@@ -193,17 +174,13 @@ HRESULT QVN_STDCALL KElementRecord::SetName(const wchar_t* name)
     try {
         m_ElementName = name;
     } catch (...) {
-        return GuardedFailure();
+        return CaughtHResult();
     }
     Check(m_ElementName.size() < 64, sites::kRecordSetNameLength);
     return S_OK;
 }
 
-HRESULT QVN_STDCALL KElementRecord::GetTag(const wchar_t** out)
-{
-    *out = m_Tag.c_str();
-    return S_OK;
-}
+HRESULT QVN_STDCALL KElementRecord::GetTag(const wchar_t** out) { return PutOut(out, m_Tag.c_str()); }
 
 HRESULT QVN_STDCALL KElementRecord::SetTag(const wchar_t* tag)
 {
@@ -211,42 +188,69 @@ HRESULT QVN_STDCALL KElementRecord::SetTag(const wchar_t* tag)
     try {
         m_Tag = tag;
     } catch (...) {
-        return GuardedFailure();
+        return CaughtHResult();
     }
     return S_OK;
 }
 
 HRESULT QVN_STDCALL KElementRecord::GetDelegateObject(IUnknown** out)
 {
-    if (out) *out = nullptr;
+    if (!out) return E_POINTER;
+    *out = nullptr;
     if (!m_Delegates[2]) return S_OK;
-    KComQIPtr<IKElementDelegate, kIID_IKElementDelegate> source(m_Delegates[2]);
-    if (!source) return S_OK;
-    return source->GetDelegateObject(out);
+    return GuardedCall([&]() -> HRESULT {
+        KComQIPtr<IKElementDelegate, kIID_IKElementDelegate> source(m_Delegates[2]);
+        if (!source) return S_OK;
+        return source->GetDelegateObject(out);
+    });
 }
 
-HRESULT QVN_STDCALL KElementRecord::GetComment(const wchar_t** out)
-{
-    *out = m_Comment.c_str();
-    return S_OK;
-}
+HRESULT QVN_STDCALL KElementRecord::GetComment(const wchar_t** out) { return PutOut(out, m_Comment.c_str()); }
 
-void KElementRecord::BuildOpPoints()
+namespace {
+// The records whose lists this thread is building, innermost first.
+struct BuildingFrame {
+    const KElementRecord* record;
+    const BuildingFrame* outer;
+};
+thread_local const BuildingFrame* t_Building = nullptr;
+}  // namespace
+
+bool KElementRecord::BuildOpPoints()
 {
-    if (m_OpPointsBuilt.load(std::memory_order_acquire)) return;
+    if (m_OpPointsBuilt.load(std::memory_order_acquire)) return true;
+    for (const BuildingFrame* f = t_Building; f; f = f->outer)
+        if (f->record == this) return false;
+    // Built without the lock: building calls the host and other records, which may ask this
+    // one in turn, from this thread or another.
+    OpPointList list;
+    {
+        const BuildingFrame frame{this, t_Building};
+        t_Building = &frame;
+        try {
+            list = ExpandOpPoints();
+        } catch (...) {
+            t_Building = frame.outer;
+            throw;
+        }
+        t_Building = frame.outer;
+    }
     std::lock_guard<std::mutex> lock(m_OpPointsLock);
-    if (m_OpPointsBuilt.load(std::memory_order_relaxed)) return;
-    ExpandOpPoints();
+    if (m_OpPointsBuilt.load(std::memory_order_relaxed)) return true;  // another thread was first
+    m_OwnedOpPoints = std::move(list.owned);
+    m_OpPoints = list.points;
+    m_numb_op_points = list.count;
     m_OpPointsBuilt.store(true, std::memory_order_release);
+    return true;
 }
 
-void KElementRecord::ExpandOpPoints()
+KElementRecord::OpPointList KElementRecord::ExpandOpPoints()
 {
     const KOpPntRegister* table = GetOpPointTable();
     std::vector<KOpPntRegister> expanded;
     int32_t n = 0;
     int32_t subElements = 0;
-    m_numb_op_points = 0;
+    OpPointList result;
     for (; table && table[n].name; ++n) {
         const KOpPntRegister& entry = table[n];
         if (!(entry.flags & kOpPointSubElement)) continue;
@@ -281,18 +285,18 @@ void KElementRecord::ExpandOpPoints()
             expanded.push_back(point);
         }
     }
-    m_numb_op_points = n;
+    result.count = n;
     if (subElements == 0) {
-        m_OpPoints = table;
-        return;
+        result.points = table;
+        return result;
     }
     const size_t total = static_cast<size_t>(n) + expanded.size();
-    std::unique_ptr<KOpPntRegister[]> list(new KOpPntRegister[total]);
-    for (int32_t i = 0; i < n; ++i) list[i] = table[i];
-    for (size_t i = 0; i < expanded.size(); ++i) list[n + i] = expanded[i];
-    m_OwnedOpPoints = std::move(list);
-    m_OpPoints = m_OwnedOpPoints.get();
-    m_numb_op_points = static_cast<int32_t>(total);
+    result.owned.reset(new KOpPntRegister[total]);
+    for (int32_t i = 0; i < n; ++i) result.owned[i] = table[i];
+    for (size_t i = 0; i < expanded.size(); ++i) result.owned[n + i] = expanded[i];
+    result.points = result.owned.get();
+    result.count = static_cast<int32_t>(total);
+    return result;
 }
 
 void KElementRecord::ReleaseOpPoints(const KOpPntRegister* staticTable)
@@ -303,17 +307,17 @@ void KElementRecord::ReleaseOpPoints(const KOpPntRegister* staticTable)
 
 HRESULT KElementRecord::OpPointsReady(int32_t indexZB, const CheckSite* site)
 {
-    try {
-        BuildOpPoints();
-    } catch (...) {
-        return GuardedFailure();
-    }
-    if (site && !Check(indexZB >= 0 && indexZB < m_numb_op_points, *site)) return E_INVALIDARG;
-    return S_OK;
+    // The build and the index check can both throw (a sub-record, the host's report).
+    return GuardedCall([&]() -> HRESULT {
+        if (!BuildOpPoints()) return E_FAIL;  // asked again while it is built
+        if (site && !Check(indexZB >= 0 && indexZB < m_numb_op_points, *site)) return E_INVALIDARG;
+        return S_OK;
+    });
 }
 
 HRESULT QVN_STDCALL KElementRecord::GetNumbOpPoints(int32_t* out)
 {
+    if (!out) return E_POINTER;
     const HRESULT hr = OpPointsReady(0, nullptr);
     if (SUCCEEDED(hr)) *out = m_numb_op_points;
     return hr;
@@ -321,6 +325,7 @@ HRESULT QVN_STDCALL KElementRecord::GetNumbOpPoints(int32_t* out)
 
 HRESULT QVN_STDCALL KElementRecord::GetOpPointName(int32_t indexZB, const wchar_t** out)
 {
+    if (!out) return E_POINTER;
     const HRESULT hr = OpPointsReady(indexZB, &sites::kRecordOpPointName);
     if (SUCCEEDED(hr)) *out = m_OpPoints[indexZB].name;
     return hr;
@@ -328,6 +333,7 @@ HRESULT QVN_STDCALL KElementRecord::GetOpPointName(int32_t indexZB, const wchar_
 
 HRESULT QVN_STDCALL KElementRecord::GetOpPointValue(int32_t indexZB, int32_t* out)
 {
+    if (!out) return E_POINTER;
     const HRESULT hr = OpPointsReady(indexZB, &sites::kRecordOpPointValue);
     if (SUCCEEDED(hr)) *out = m_OpPoints[indexZB].value;
     return hr;
@@ -335,6 +341,7 @@ HRESULT QVN_STDCALL KElementRecord::GetOpPointValue(int32_t indexZB, int32_t* ou
 
 HRESULT QVN_STDCALL KElementRecord::GetOpPointFlags(int32_t indexZB, int32_t* out)
 {
+    if (!out) return E_POINTER;
     const HRESULT hr = OpPointsReady(indexZB, &sites::kRecordOpPointFlags);
     if (SUCCEEDED(hr)) *out = static_cast<int32_t>(m_OpPoints[indexZB].flags);
     return hr;

@@ -11,6 +11,7 @@
 
 #include "framework/check_sites.h"
 #include "framework/paramdef.h"
+#include "foundation/comptr.h"
 #include "foundation/hostbind.h"
 #include "qvn/model.h"
 #include "qvn/record.h"
@@ -21,9 +22,6 @@ namespace qvn {
 inline constexpr uint32_t kOpPointSubElement = 0x8;  // names a sub-element: "inst^ELEMENT" or "ELEMENT"
 inline constexpr uint32_t kOpPointFromSubRecord = 0x10;
 inline constexpr uint32_t kOpPointOwnsName = 0x20;
-
-// The element flag of an element whose node count comes from the aggregate that uses it.
-inline constexpr int32_t kElementFlagDynamicNodes = 0x20000;
 
 // One operating-point or sub-element entry. Exactly the entries with kOpPointOwnsName own a heap
 // copy of their name. A table ends with an entry whose name is null.
@@ -88,8 +86,10 @@ public:
     virtual ~KElementRecord();
     virtual const KOpPntRegister* GetOpPointTable() = 0;
 
-    // Builds the operating-point list on first use, once even when host threads ask together.
-    void BuildOpPoints();
+    // Builds the operating-point list on first use; when host threads ask together, the first
+    // list built is the one kept. False while this thread is building it already (a table that
+    // leads back to this record through its sub-elements): the list is not ready then.
+    bool BuildOpPoints();
     // Frees the list unless it is the given static table; reads no entry of the table.
     void ReleaseOpPoints(const KOpPntRegister* staticTable);
 
@@ -98,7 +98,12 @@ protected:
     IUnknown* m_Delegates[4] = {nullptr, nullptr, nullptr, nullptr};
 
 private:
-    void ExpandOpPoints();
+    struct OpPointList {
+        const KOpPntRegister* points = nullptr;  // the static table itself or owned
+        std::unique_ptr<KOpPntRegister[]> owned;
+        int32_t count = 0;
+    };
+    OpPointList ExpandOpPoints();
     // Builds the list if needed and, with a site, checks the index against it.
     HRESULT OpPointsReady(int32_t indexZB, const CheckSite* site);
 
@@ -106,7 +111,7 @@ private:
     std::unique_ptr<KOpPntRegister[]> m_OwnedOpPoints;
     int32_t m_numb_op_points = 0;
     std::atomic<bool> m_OpPointsBuilt{false};
-    std::mutex m_OpPointsLock;
+    std::mutex m_OpPointsLock;  // held only to publish the list, never while it is built
     std::unique_ptr<wchar_t[]> m_PathCopy;  // level 0 points at its start
     const wchar_t* m_Levels[kMaxCategoryDepth];
     std::wstring m_ElementName;
@@ -160,6 +165,7 @@ public:
 
     HRESULT QVN_STDCALL CreateInstance(IUnknown* outer, REFIID riid, void** out) override
     {
+        if (!out) return E_POINTER;
         // Every failure leaves out null and no model alive; no exception reaches the host.
         try {
             *out = nullptr;
@@ -178,50 +184,50 @@ public:
         }
     }
 
-    HRESULT QVN_STDCALL GetElementType(int32_t* out) override { return Put(out, m_ElementType); }
-    HRESULT QVN_STDCALL GetNumbNodes(int32_t* out) override { return Put(out, m_NumbNodes); }
-    HRESULT QVN_STDCALL GetSymbolName(const wchar_t** out) override { return Put(out, m_SymbolName); }
-    HRESULT QVN_STDCALL GetDescription(const wchar_t** out) override { return Put(out, m_Description); }
+    HRESULT QVN_STDCALL GetElementType(int32_t* out) override { return PutOut(out, m_ElementType); }
+    HRESULT QVN_STDCALL GetNumbNodes(int32_t* out) override { return PutOut(out, m_NumbNodes); }
+    HRESULT QVN_STDCALL GetSymbolName(const wchar_t** out) override { return PutOut(out, m_SymbolName); }
+    HRESULT QVN_STDCALL GetDescription(const wchar_t** out) override { return PutOut(out, m_Description); }
     HRESULT QVN_STDCALL GetAuxPair(int32_t* first, int32_t* second) override
     {
+        if (!first || !second) return E_POINTER;
         *first = Tables::AuxPair()[0];
         *second = Tables::AuxPair()[1];
         return S_OK;
     }
-    HRESULT QVN_STDCALL GetNumbParamDefs(int32_t* out) override { return Put(out, m_NumbParamDefs); }
+    HRESULT QVN_STDCALL GetNumbParamDefs(int32_t* out) override { return PutOut(out, m_NumbParamDefs); }
     HRESULT QVN_STDCALL GetParamDef(int32_t index, IKParamDef** out) override
     {
-        // The end marker at m_NumbParamDefs is never handed out.
-        const bool bValidIndex = index >= 0 && index < m_NumbParamDefs;
-        if (!Check(bValidIndex, sites::kRecordParamDefIndex)) return E_INVALIDARG;
-        *out = &Tables::ParamDefs()[index];
-        return S_OK;
+        if (!out) return E_POINTER;
+        return GuardedCall([&]() -> HRESULT {
+            // The end marker at m_NumbParamDefs is never handed out.
+            const bool bValidIndex = index >= 0 && index < m_NumbParamDefs;
+            if (!Check(bValidIndex, sites::kRecordParamDefIndex)) return E_INVALIDARG;
+            *out = &Tables::ParamDefs()[index];
+            return S_OK;
+        });
     }
-    HRESULT QVN_STDCALL GetNumbInternalNames(int32_t* out) override { return Put(out, m_NumbInternalNames); }
+    HRESULT QVN_STDCALL GetNumbInternalNames(int32_t* out) override { return PutOut(out, m_NumbInternalNames); }
     HRESULT QVN_STDCALL GetInternalName(int32_t index, const wchar_t** out) override
     {
-        // -i names entry i; the most negative value has no counterpart and stays invalid.
-        if (index < 0 && index != INT32_MIN) index = -index;
-        const bool bValidIndex = index >= 1 && index <= m_NumbInternalNames;
-        if (!Check(bValidIndex, sites::kRecordInternalNameIndex)) return E_INVALIDARG;
-        *out = Tables::InternalNames()[index];
-        return S_OK;
+        if (!out) return E_POINTER;
+        return GuardedCall([&]() -> HRESULT {
+            // -i names entry i; the most negative value has no counterpart and stays invalid.
+            if (index < 0 && index != INT32_MIN) index = -index;
+            const bool bValidIndex = index >= 1 && index <= m_NumbInternalNames;
+            if (!Check(bValidIndex, sites::kRecordInternalNameIndex)) return E_INVALIDARG;
+            *out = Tables::InternalNames()[index];
+            return S_OK;
+        });
     }
-    HRESULT QVN_STDCALL GetAuxValue(int32_t* out) override { return Put(out, m_AuxValue); }
-    HRESULT QVN_STDCALL GetVendor(const wchar_t** out) override { return Put(out, m_Vendor); }
+    HRESULT QVN_STDCALL GetAuxValue(int32_t* out) override { return PutOut(out, m_AuxValue); }
+    HRESULT QVN_STDCALL GetVendor(const wchar_t** out) override { return PutOut(out, m_Vendor); }
 
     const KOpPntRegister* GetOpPointTable() override { return Tables::OpPointTable(); }
 
     void ElementRecordHook() {}
 
 private:
-    template <class T>
-    static HRESULT Put(T* out, T value)
-    {
-        *out = value;
-        return S_OK;
-    }
-
     const wchar_t* m_Description;
     const wchar_t* m_SymbolName;
     const wchar_t* m_Vendor;

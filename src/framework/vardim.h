@@ -9,6 +9,7 @@
 
 #include "foundation/complex.h"
 #include "framework/check_sites.h"
+#include "framework/write_epoch.h"
 #include "qvn/params.h"
 
 namespace qvn {
@@ -80,10 +81,27 @@ public:
     const T& At(int32_t v1, int32_t v2) const { return *const_cast<KVarDimDataT*>(this)->Element(v1, v2); }
     T& At(const KSweepIndex& at) { return At(at.i, at.j); }
     const T& At(const KSweepIndex& at) const { return At(at.i, at.j); }
+    // Where At finds a point, as a start, two limits and two strides: the point (i, j) with
+    // i < limit1 and j < limit2, both taken as unsigned, is element start + i * stride1 +
+    // j * stride2; any other point is one that At reports. Valid until the storage changes,
+    // which bumps the write epoch.
+    struct Layout {
+        T* start;
+        uint32_t limit1, limit2, stride1, stride2;
+    };
+    Layout GetLayout()
+    {
+        constexpr uint32_t kAnyIndex = 0x80000000u;  // every index that is not negative
+        if (dimensions == 0) return {&scalar, kAnyIndex, kAnyIndex, 0, 0};
+        if (dimensions == 1) return {data, m_Size, kAnyIndex, 1, 0};
+        const auto n1 = static_cast<uint32_t>(dimSizes[0]);
+        return {data, n1, static_cast<uint32_t>(dimSizes[1]), 1, n1};
+    }
 
 private:
     void Free()
     {
+        InvalidateWritePlans();
         if (dimensions != 0) delete[] data;
         data = nullptr;
         dimensions = 0;
@@ -112,6 +130,7 @@ private:
 
     void Allocate(int32_t n1, int32_t n2)
     {
+        InvalidateWritePlans();
         if (dimensions != 0 && data) delete[] data;
         dimensions = 0;
         data = &scalar;

@@ -2,6 +2,7 @@
 #include "win32/state.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <cwctype>
 #include <cctype>
 
@@ -79,7 +80,13 @@ bool TakeAllocation()
 }
 }  // namespace
 
-void* _malloc_dbg(size_t size, int, const char*, int) { return TakeAllocation() ? std::malloc(size) : nullptr; }
+// New blocks are filled with 0xCD, as the debug heap does, so reading unwritten bytes shows.
+void* _malloc_dbg(size_t size, int, const char*, int)
+{
+    void* block = TakeAllocation() ? std::malloc(size) : nullptr;
+    if (block) std::memset(block, 0xCD, size);
+    return block;
+}
 void* _realloc_dbg(void* block, size_t size, int, const char*, int)
 {
     return TakeAllocation() ? std::realloc(block, size) : nullptr;

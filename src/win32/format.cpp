@@ -85,8 +85,13 @@ std::basic_string<C> Format(const C* fmt, va_list args)
             precision = 0;
             if (*p == '*') {
                 precision = va_arg(args, int);
-                spec += std::to_string(precision < 0 ? 0 : precision);
-                if (precision < 0) precision = -1;
+                // A negative precision counts as none given.
+                if (precision < 0) {
+                    spec.pop_back();
+                    precision = -1;
+                } else {
+                    spec += std::to_string(precision);
+                }
                 ++p;
             } else {
                 while (*p >= '0' && *p <= '9') {

@@ -29,6 +29,11 @@ QVN_W32_API std::string CurrentDirectory();
 QVN_W32_API bool IsLoaded(const std::string& winPath);
 QVN_W32_API std::vector<std::string> LoadAttempts();
 
+// A file at a Windows-form path with its bytes as stored (line ends included).
+QVN_W32_API void DefineFile(const std::string& winPath, const std::string& contents);
+QVN_W32_API void RemoveFile(const std::string& winPath);
+QVN_W32_API void ResetFiles();
+
 struct MessageBoxRecord {
     HWND owner;
     std::string text;
@@ -52,6 +57,9 @@ QVN_W32_API void ClearDebugReports();
 // 0 goes on (Ignore), 1 asks for a debugger break (Retry); an empty script answers 0.
 QVN_W32_API void ScriptDebugReportAnswers(const std::vector<int>& answers);
 QVN_W32_API int DebugBreaks();
+
+// The name that GetComputerNameA answers; empty makes it fail.
+QVN_W32_API void SetComputerName(const std::string& name);
 
 // The next n allocations through the debug heap succeed, the one after fails; -1 never fails.
 QVN_W32_API void FailDebugHeapAfter(int n);

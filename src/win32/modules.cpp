@@ -11,6 +11,11 @@
 
 namespace qvnw {
 
+namespace {
+// As on Windows, each thread has its own last error.
+thread_local DWORD g_LastError = 0;
+}  // namespace
+
 State& state()
 {
     static State s;
@@ -180,15 +185,34 @@ std::vector<std::string> LoadAttempts()
 
 using namespace qvnw;
 
+namespace {
+// The module behind a handle that this layer gave out, or null: a stale or made-up handle is
+// refused, as GlobalLock refuses one, instead of being read. The caller holds the lock.
+Module* KnownModule(HMODULE module)
+{
+    auto& s = state();
+    auto* m = reinterpret_cast<Module*>(module);
+    if (!m) return nullptr;
+    if (m == &s.image) return m;
+    for (auto& [key, known] : s.modules)
+        if (known.get() == m) return m;
+    s.lastError = 6;  // the handle is invalid
+    return nullptr;
+}
+}  // namespace
+
 HMODULE LoadLibraryA(LPCSTR name)
 {
     auto& s = state();
     std::lock_guard g(s.lock);
     if (!name) return nullptr;
+    if (s.loadAttempts.size() >= kMaxLoadAttempts)
+        s.loadAttempts.erase(s.loadAttempts.begin(),
+                             s.loadAttempts.begin() + static_cast<std::ptrdiff_t>(kMaxLoadAttempts / 2));
     s.loadAttempts.push_back(std::string(name) + " @ " + s.currentDir);
     Module* m = Resolve(name);
     if (!m || !Open(*m)) {
-        s.lastError = 126;  // the module was not found
+        g_LastError = 126;  // the module was not found
         return nullptr;
     }
     return reinterpret_cast<HMODULE>(m);
@@ -198,7 +222,7 @@ BOOL FreeLibrary(HMODULE module)
 {
     auto& s = state();
     std::unique_lock g(s.lock);
-    Module* m = reinterpret_cast<Module*>(module);
+    Module* m = KnownModule(module);
     if (!m || m == &s.image || m->refs <= 0) return FALSE;
     if (--m->refs == 0 && m->dl) {
         void* dl = m->dl;
@@ -214,12 +238,12 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name)
 {
     auto& s = state();
     std::lock_guard g(s.lock);
-    Module* m = reinterpret_cast<Module*>(module);
+    Module* m = KnownModule(module);
     if (!m || !name) return nullptr;
     for (auto& [n, fn] : m->exports)
         if (n == name) return reinterpret_cast<FARPROC>(fn);
     if (m->dl) return reinterpret_cast<FARPROC>(dlsym(m->dl, name));
-    s.lastError = 127;  // the procedure was not found
+    g_LastError = 127;  // the procedure was not found
     return nullptr;
 }
 
@@ -264,15 +288,15 @@ DWORD CopyModuleName(HMODULE module, C* buffer, DWORD size)
 {
     auto& s = state();
     std::lock_guard g(s.lock);
-    Module* m = module ? reinterpret_cast<Module*>(module) : &s.image;
-    if (!buffer || size == 0) return 0;
+    Module* m = module ? KnownModule(module) : &s.image;
+    if (!m || !buffer || size == 0) return 0;
     const std::string& p = m->path;
     DWORD n = static_cast<DWORD>(p.size());
     if (n >= size) {
         // Truncated as Windows does: size - 1 characters and the terminator.
         for (DWORD i = 0; i + 1 < size; ++i) buffer[i] = static_cast<C>(static_cast<unsigned char>(p[i]));
         buffer[size - 1] = 0;
-        s.lastError = 122;
+        g_LastError = 122;
         return size;
     }
     for (DWORD i = 0; i < n; ++i) buffer[i] = static_cast<C>(static_cast<unsigned char>(p[i]));
@@ -313,5 +337,5 @@ BOOL SetCurrentDirectoryW(LPCWSTR path)
     return SetCurrentDirectoryA(Narrow(path).c_str());
 }
 
-DWORD GetLastError() { return state().lastError; }
-void SetLastError(DWORD code) { state().lastError = code; }
+DWORD GetLastError() { return g_LastError; }
+void SetLastError(DWORD code) { g_LastError = code; }

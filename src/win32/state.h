@@ -23,6 +23,7 @@ struct State {
     Module image;
     std::string currentDir = "C:\\";
     std::vector<std::string> loadAttempts;
+    std::map<std::string, std::string> files;  // key: upper-cased path
     std::vector<MessageBoxRecord> boxes;
     std::vector<int> boxAnswers;
     HWND activeWindow = nullptr;
@@ -30,8 +31,10 @@ struct State {
     std::vector<int> reportAnswers;
     int breaks = 0;
     int heapCountdown = -1;
-    DWORD lastError = 0;
 };
+
+// The load log keeps the latest attempts only, so that a long-lived host does not grow it.
+inline constexpr size_t kMaxLoadAttempts = 256;
 
 State& state();
 std::string UpperPath(const std::string& path);

@@ -4,6 +4,7 @@
 
 #include <cwctype>
 #include <cctype>
+#include <type_traits>
 
 namespace qvnw {
 
@@ -53,7 +54,9 @@ template <class C, class F>
 C* Convert(C* text, F f)
 {
     auto v = reinterpret_cast<uintptr_t>(text);
-    if (v < 0x10000) return reinterpret_cast<C*>(static_cast<uintptr_t>(f(static_cast<C>(v))));
+    // The character comes back in the low word as an unsigned value: byte 0xE9 is 0xE9.
+    using U = std::make_unsigned_t<C>;
+    if (v < 0x10000) return reinterpret_cast<C*>(static_cast<uintptr_t>(static_cast<U>(f(static_cast<C>(v)))));
     for (C* p = text; *p; ++p) *p = f(*p);
     return text;
 }

@@ -5,6 +5,7 @@
 
 #include "qvn/base.h"
 #include <cstdarg>
+#include <cstdio>
 
 #ifdef _WIN32
 #  define STRSAFE_NO_DEPRECATE
@@ -70,6 +71,11 @@ QVN_W32 void SetLastError(DWORD code);
 QVN_W32 DWORD FormatMessageA(DWORD flags, const void* source, DWORD messageId, DWORD languageId,
                              LPSTR buffer, DWORD size, va_list* arguments);
 QVN_W32 HLOCAL LocalFree(HLOCAL memory);
+#  define CP_ACP 0u
+QVN_W32 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceLength, LPWSTR dest,
+                                int destLength);
+QVN_W32 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceLength, LPSTR dest,
+                                int destLength, LPCSTR defaultChar, BOOL* usedDefault);
 QVN_W32 void DebugBreak();
 
 // User interface
@@ -79,6 +85,13 @@ QVN_W32 LPSTR CharUpperA(LPSTR text);
 QVN_W32 LPWSTR CharUpperW(LPWSTR text);
 QVN_W32 LPSTR CharLowerA(LPSTR text);
 QVN_W32 LPWSTR CharLowerW(LPWSTR text);
+
+// Computer name and shell path helpers
+#  define MAX_COMPUTERNAME_LENGTH 15
+QVN_W32 BOOL GetComputerNameA(LPSTR buffer, DWORD* size);
+QVN_W32 LPSTR PathFindFileNameA(LPCSTR path);
+QVN_W32 LPSTR PathCombineA(LPSTR dest, LPCSTR folder, LPCSTR file);
+QVN_W32 BOOL PathRemoveFileSpecA(LPSTR path);
 
 // Bounded formatting of the platform SDK
 QVN_W32 HRESULT StringCchVPrintfExA(LPSTR dest, size_t cchDest, LPSTR* destEnd, size_t* remaining,
@@ -96,6 +109,10 @@ QVN_W32 int _vscwprintf(const wchar_t* format, va_list args);
 QVN_W32 int _stricmp(const char* a, const char* b);
 QVN_W32 int _strnicmp(const char* a, const char* b, size_t n);
 QVN_W32 int _wcsicmp(const wchar_t* a, const wchar_t* b);
+// Opens a file at a Windows-form path; without "b" in the mode it reads in text mode, which
+// drops the carriage return of every line end.
+#  define _SH_DENYNO 0x40
+QVN_W32 FILE* _fsopen(const char* path, const char* mode, int share);
 
 // Debug runtime
 QVN_W32 int _CrtDbgReportW(int reportType, const wchar_t* file, int line, const wchar_t* module,

@@ -10,6 +10,7 @@
 #include "../library_entry.h"
 #include "framework/nlaggregate.h"
 #include "framework/nlcomponent.h"
+#include "framework/paramdata.h"
 #include "framework/paramdef.h"
 #include "framework/record.h"
 
@@ -24,6 +25,7 @@ using qvn::KParamDef;
 std::vector<AggregateLogEntry> g_Log;
 int g_Live = 0;
 int g_Throw = kThrowNone;
+int g_Reshape = kReshapeNone;
 
 constexpr int32_t kSingleValued = 0x400000;
 
@@ -62,6 +64,8 @@ public:
         Log(at);
         if (at.i == 1 && g_Throw == kThrowStandard) throw std::runtime_error("The flat model refused the point");
         if (at.i == 1 && g_Throw == kThrowOther) throw 7;
+        if (at.i == 1 && g_Reshape == kReshapeResize) m_A.GetParam(kDiodeP1)->Resize(2, 1);
+        if (at.i == 1 && g_Reshape == kReshapeReplace) m_A.GetParam(kDiodeP1)->SetRealData(nullptr);
         const double r = GetRealParam(1, at);
         m_A.SetRealParam(kDiodeP1, at, r);
         m_A.SetRealParam(kDiodeP2, at, GetFrequency(at) * 1e-9);
@@ -254,6 +258,7 @@ const AggregateLibApi kApi = {
     [] { g_Log.clear(); },
     [] { return g_Live; },
     [](int how) { g_Throw = how; },
+    [](int how) { g_Reshape = how; },
 };
 
 }  // namespace

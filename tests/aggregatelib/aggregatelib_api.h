@@ -12,6 +12,9 @@ struct AggregateLogEntry {
 // How the flat model's parameter pass ends at the grid point (1, 0).
 enum AggregateThrow { kThrowNone = 0, kThrowStandard = 1, kThrowOther = 2 };
 
+// What the flat model does to diode A's parameter 1 at the grid point (1, 0), before writing.
+enum AggregateReshape { kReshapeNone = 0, kReshapeResize = 1, kReshapeReplace = 2 };
+
 struct AggregateLibApi {
     // Every SetComponentParameters call since the last clear, in order.
     int (*logSize)();
@@ -19,6 +22,7 @@ struct AggregateLibApi {
     void (*clearLog)();
     int (*liveModels)();
     void (*setThrow)(int how);
+    void (*setReshape)(int how);
 };
 
 extern "C" typedef const AggregateLibApi* (*PFN_AggregateLibEntry)();

@@ -1,7 +1,8 @@
 // A test library of element records: each attaches at load, in the order of this file, and
 // is removed at unload. Their tables cover the operating-point expansion's cases: sub-elements
 // named with an instance, with a nested instance, bare host elements, one of this library's own
-// records, an element the host does not know, and no sub-element at all.
+// records, an element the host does not know, no sub-element at all, and two records that
+// name each other.
 #include "recordlib_api.h"
 #include "../library_entry.h"
 #include "test_model.h"
@@ -46,6 +47,9 @@ constinit KParamDef g_UnknownDefs[] = {
     {L"", qvn::kParamTypeEndMarker, 15, 0, L"", L"", 0, nullptr},
 };
 constinit KOpPntRegister g_UnknownOpPoints[] = {{L"X^NOSUCH", 0, 8}, {nullptr, 0, 0}};
+// Two tables that name each other.
+constinit KOpPntRegister g_CycleAOpPoints[] = {{L"Va", 0, 0}, {L"X^RLCYCB", 0, 8}, {nullptr, 0, 0}};
+constinit KOpPntRegister g_CycleBOpPoints[] = {{L"Vb", 0, 0}, {L"Y^RLCYCA", 0, 8}, {nullptr, 0, 0}};
 const wchar_t* const g_NoInternalNames[] = {nullptr, nullptr};
 const int32_t g_ZeroAuxPair[2] = {0, 0};
 
@@ -81,6 +85,8 @@ RECORD_TABLES(1, g_MixDefs, g_MixOpPoints, g_MixInternalNames, g_MixAuxPair)
 RECORD_TABLES(2, g_QuadDefs, g_QuadOpPoints, g_QuadInternalNames, g_QuadAuxPair)
 RECORD_TABLES(3, g_UnknownDefs, g_UnknownOpPoints, g_NoInternalNames, g_ZeroAuxPair)
 RECORD_TABLES(4, g_UnknownDefs, g_UnknownOpPoints, g_NoInternalNames, g_ZeroAuxPair)
+RECORD_TABLES(5, g_UnknownDefs, g_CycleAOpPoints, g_NoInternalNames, g_ZeroAuxPair)
+RECORD_TABLES(6, g_UnknownDefs, g_CycleBOpPoints, g_NoInternalNames, g_ZeroAuxPair)
 }  // namespace qvn
 #undef RECORD_TABLES
 
@@ -102,6 +108,8 @@ KConcreteEleRecord<PlainModel> g_PlainRecord(2, 1, 6, L"Tovel\\Test\\RLPLAIN", L
 KConcreteEleRecord<TestModelOf<3>> g_UnknownRecord(2, 1, 6, L"Tovel\\Test\\RLUNKNOWN", L"", L"", L"", 0, 0, 0, 1,
                                                    nullptr);
 DelegatingRecord g_DelegatingRecord(2, 1, 6, L"Tovel\\Test\\RLDELEG", L"", L"", L"", 0, 0, 0, 1, nullptr);
+KConcreteEleRecord<TestModelOf<5>> g_CycleARecord(2, 1, 6, L"Tovel\\Test\\RLCYCA", L"", L"", L"", 0, 0, 0, 1, nullptr);
+KConcreteEleRecord<TestModelOf<6>> g_CycleBRecord(2, 1, 6, L"Tovel\\Test\\RLCYCB", L"", L"", L"", 0, 0, 0, 1, nullptr);
 
 const RecordLibApi kApi = {
     [](int mode) { recordtest::g_Counters.mode = mode; },

@@ -13,6 +13,7 @@
 #include "models/kit/catalogue.h"
 #include "models/kit/descriptor.h"
 #include "models/kit/model.h"
+#include "netlist/transform.h"
 
 namespace qvn::kit {
 
@@ -82,9 +83,12 @@ public:
                 s.tables = nullptr;
             }
         }
+        // The translation for VORAN joins once the records are in the host's catalogue.
+        StartNetlistExport();
     }
     ~KStartUp()
     {
+        StopNetlistExport();
         // Last to first: each record removes itself from the host, then its tables go.
         for (auto s = std::rbegin(g_Slots); s != std::rend(g_Slots); ++s) {
             delete s->record;

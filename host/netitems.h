@@ -1,0 +1,119 @@
+// The host's own netlist items and the transform context and client it hands to a
+// translation, all recording what the library asks of them.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qvn/transformer.h"
+
+namespace standin {
+
+// A node of a host item: numbered, or named when name is set.
+struct HostNode {
+    int32_t number = 0;
+    std::string name;
+    bool named = false;
+};
+
+class HostNetlistItem : public IKNetlistItem {
+public:
+    HostNetlistItem(std::string definition, std::string id, int32_t type = IT_Instance, bool typeWord = true);
+    virtual ~HostNetlistItem();
+
+    HostNetlistItem& Node(int32_t number);
+    HostNetlistItem& NamedNode(const std::string& name);
+    HostNetlistItem& Param(const std::string& name, const KVarData& value);
+    HostNetlistItem& Child(HostNetlistItem* child);  // the parent takes a reference
+    HostNetlistItem& Extended(IUnknown* extended);
+    void DropChildren();
+    ULONG References() const { return m_refs; }
+
+    HRESULT QVN_STDCALL QueryInterface(REFIID riid, void** out) override;
+    ULONG QVN_STDCALL AddRef() override { return ++m_refs; }
+    ULONG QVN_STDCALL Release() override;
+    HRESULT QVN_STDCALL GetDefinitionName(const char** out) override;
+    HRESULT QVN_STDCALL GetId(const char** out) override;
+    HRESULT QVN_STDCALL GetDescriptor(int32_t* out) override;
+    HRESULT QVN_STDCALL GetNodeCount(int32_t* out) override;
+    HRESULT QVN_STDCALL GetNodeNumber(int32_t index, int32_t* out) override;
+    HRESULT QVN_STDCALL GetNodeName(int32_t index, const char** out) override;
+    HRESULT QVN_STDCALL GetNodeData(int32_t index, int32_t selector, int32_t* out) override;
+    HRESULT QVN_STDCALL GetNodeType(int32_t index, int32_t* out) override;
+    HRESULT QVN_STDCALL GetParamCount(int32_t* out) override;
+    HRESULT QVN_STDCALL GetParam(int32_t index, IKNetlistParam** out) override;
+    HRESULT QVN_STDCALL GetChildCount(int32_t* out) override;
+    HRESULT QVN_STDCALL GetChild(int32_t index, IKNetlistItem** out) override;
+    HRESULT QVN_STDCALL ReservedNoArgs() override { return E_NOTIMPL; }
+    HRESULT QVN_STDCALL GetConstantWord(int32_t* out) override;
+    HRESULT QVN_STDCALL GetType(int32_t* out) override;
+    HRESULT QVN_STDCALL GetItemFlags(int32_t* out) override;
+    HRESULT QVN_STDCALL GetItemFlags2(int32_t* out) override;
+    HRESULT QVN_STDCALL GetInfoRecord(int32_t* threeWords) override;
+    HRESULT QVN_STDCALL GetExtendedUnknown(IUnknown** out) override;
+
+private:
+    std::string m_definition, m_id;
+    int32_t m_type;
+    bool m_typeWord;
+    std::vector<HostNode> m_nodes;
+    std::vector<KVarParam> m_params;
+    std::vector<IKNetlistItem*> m_children;
+    IUnknown* m_extended = nullptr;
+    ULONG m_refs = 1;
+};
+
+// A plain COM object that counts its references, for extended interfaces.
+class HostUnknown : public IUnknown {
+public:
+    HRESULT QVN_STDCALL QueryInterface(REFIID riid, void** out) override;
+    ULONG QVN_STDCALL AddRef() override { return ++m_refs; }
+    ULONG QVN_STDCALL Release() override { return --m_refs; }
+    ULONG References() const { return m_refs; }
+
+private:
+    ULONG m_refs = 1;
+};
+
+// Records the errors and warnings of a translation.
+class HostTransformClient : public ITransformClient {
+public:
+    void QVN_STDCALL OnError(const char* text) override { errors.push_back(text ? text : ""); }
+    void QVN_STDCALL OnWarning(const char* text) override { warnings.push_back(text ? text : ""); }
+    std::vector<std::string> errors, warnings;
+};
+
+// The context of one translation: a frequency, a temperature, named variables and a client.
+class HostTransformContext : public IKTransformContext {
+public:
+#define QVN_HOST_CONTEXT_SLOT(n) \
+    HRESULT QVN_STDCALL Reserved##n() override { return E_NOTIMPL; }
+    QVN_HOST_CONTEXT_SLOT(1) QVN_HOST_CONTEXT_SLOT(5) QVN_HOST_CONTEXT_SLOT(6) QVN_HOST_CONTEXT_SLOT(7)
+    QVN_HOST_CONTEXT_SLOT(10) QVN_HOST_CONTEXT_SLOT(12) QVN_HOST_CONTEXT_SLOT(13) QVN_HOST_CONTEXT_SLOT(15)
+    QVN_HOST_CONTEXT_SLOT(16) QVN_HOST_CONTEXT_SLOT(17) QVN_HOST_CONTEXT_SLOT(20) QVN_HOST_CONTEXT_SLOT(21)
+    QVN_HOST_CONTEXT_SLOT(22) QVN_HOST_CONTEXT_SLOT(24) QVN_HOST_CONTEXT_SLOT(26) QVN_HOST_CONTEXT_SLOT(28)
+    QVN_HOST_CONTEXT_SLOT(29)
+#undef QVN_HOST_CONTEXT_SLOT
+    HRESULT QVN_STDCALL GetCount(int32_t* out) override;
+    HRESULT QVN_STDCALL GetFrequency(double* out) override;
+    HRESULT QVN_STDCALL GetTemperature(double* out) override;
+    HRESULT QVN_STDCALL GetOptionSet(void** out) override;
+    HRESULT QVN_STDCALL GetVariableReader(IKVariableReader** out) override;
+    HRESULT QVN_STDCALL GetVariable(const char* name, double* out) override;
+    HRESULT QVN_STDCALL QueryFlag(int32_t value) override;
+    HRESULT QVN_STDCALL GetItem(int32_t a, int32_t b, IKNetlistItem** out) override;
+    HRESULT QVN_STDCALL GetIndexFor(int32_t* out, const double* values, int32_t count, int32_t zero) override;
+    HRESULT QVN_STDCALL GetSweepObject(void* entry, IUnknown** out) override;
+    HRESULT QVN_STDCALL GetSweepList(void** list, int32_t* count) override;
+    HRESULT QVN_STDCALL GetClient(ITransformClient** out) override;
+    HRESULT QVN_STDCALL GetEnvironment(IUnknown** out) override;
+
+    double frequency = 2e9;
+    double temperature = 300.0;
+    std::vector<std::pair<std::string, double>> variables;
+    ITransformClient* client = nullptr;
+    int optionSetRequests = 0;
+};
+
+}  // namespace standin

@@ -1,0 +1,21 @@
+// A data table that the host holds (a data file or a table of the project) as it offers it
+// to a model: rows and columns of numbers or texts, each column with a name, a part of a
+// complex value, a unit multiplier and a unit kind. Unnamed slots are not called.
+#pragma once
+
+#include "qvn/base.h"
+
+struct IKTabularData : IUnknown {
+    virtual HRESULT QVN_STDCALL GetNumberRows(int32_t* rows) = 0;                               // 3
+    virtual HRESULT QVN_STDCALL GetNumberCols(int32_t* cols) = 0;                               // 4
+    virtual HRESULT QVN_STDCALL GetData(int32_t row, int32_t col, double* value) = 0;           // 5
+    virtual HRESULT QVN_STDCALL TableReserved6() = 0;                                           // 6
+    virtual HRESULT QVN_STDCALL TableReserved7() = 0;                                           // 7
+    virtual HRESULT QVN_STDCALL TableReserved8() = 0;                                           // 8
+    // Each text is the table's and stays valid until the next call; a null out is not wanted.
+    virtual HRESULT QVN_STDCALL GetColumnInfo(int32_t col, const char** name, const char** part, const char** mult,
+                                              const char** unitKind) = 0;                       // 9
+    virtual HRESULT QVN_STDCALL TableReserved10() = 0;                                          // 10
+    virtual HRESULT QVN_STDCALL TableReserved11() = 0;                                          // 11
+    virtual HRESULT QVN_STDCALL GetTextData(int32_t row, int32_t col, const char** text) = 0;   // 12
+};

@@ -1,0 +1,132 @@
+#include "netlist/extract_map.h"
+
+#include <limits>
+#include <sstream>
+
+#include "foundation/textfile.h"
+#include "win32/win32.h"
+
+namespace qvn {
+
+const char* ExtractorDisplayName(const std::string& className)
+{
+    static const std::map<std::string, const char*> names = {
+        {"KExtract_OpenShort", "Open Short"},
+        {"KExtract_RLC_Pi_TwoPort", "Two Ports Pi RLC"},
+        {"KExtract_3C_Pi_TwoPort", "Two Ports Pi 3C"},
+        {"KExtract_3LCGamma_ThreePort", "Three Ports 3LC Gamma"},
+        {"KExtract_3RCGamma_ThreePort", "Three Ports 3RC Gamma"},
+        {"KExtract_3RLCGamma_ThreePort", "Three Ports"},
+        {"KExtract_TJunction", "T Junction"},
+        {"KExtract_PoleResidueApprox", "Pole Residue Approx"},
+        {"KExtract_MatrixFit", "N-port Rational Approx."},
+    };
+    auto it = names.find(className);
+    return it != names.end() ? it->second : className.c_str();
+}
+
+bool KNetExtLevelInfo::ReadEntry(std::istream& in)
+{
+    if (!in.good()) return false;
+    std::string className;
+    if (!(in >> className)) return false;
+    int32_t level = 0;
+    double limit = 0.0;
+    int32_t readLevel = 0;
+    if (in >> readLevel) {
+        level = readLevel;
+        double readLimit = 0.0;
+        if (in >> readLimit) limit = readLimit;
+    }
+    IKNetworkExtractor* extractor = m_List ? m_List->FindExtractor(className.c_str()) : nullptr;
+    if (level > m_Largest) m_Largest = level;
+    if (!m_Fallback.extractor) {
+        m_Fallback.extractor = extractor;
+        m_Fallback.maxFreq = limit;
+    }
+    KNetExtFreqInfo& entry = m_Levels[level];
+    entry = KNetExtFreqInfo(extractor, limit);
+    entry.description = ExtractorDisplayName(className);
+    return true;
+}
+
+// A level without an entry of its own takes the nearest lower level at or above 0 that has
+// one, or the default entry when there is none; level 0 and negative levels without an entry
+// take the fallback. Resolved here rather than by filling every gap up to the largest level,
+// which a file with a huge LEVEL would make billions long.
+const KNetExtFreqInfo& KNetExtLevelInfo::Resolve(int32_t level) const
+{
+    static const KNetExtFreqInfo kDefault;
+    if (level > m_Largest) level = m_Largest;
+    auto it = m_Levels.find(level);
+    if (it != m_Levels.end()) return it->second;
+    if (level <= 0) return m_Fallback;
+    auto below = m_Levels.lower_bound(level);  // first key >= level, which is not level itself
+    if (below == m_Levels.begin()) return kDefault;
+    --below;
+    return below->first >= 0 ? below->second : kDefault;
+}
+
+IKNetworkExtractor* KNetExtLevelInfo::GetExtractor(int32_t level, double* maxFreq) const
+{
+    const KNetExtFreqInfo& entry = Resolve(level);
+    if (maxFreq) *maxFreq = entry.maxFreq;
+    return entry.extractor;
+}
+
+std::string ExtractorsManager::MapPath()
+{
+    char path[2048] = {};
+    GetModuleFileNameA(nullptr, path, sizeof path - 1);
+    std::string result = path;
+    size_t slash = result.rfind('\\');
+    if (slash == std::string::npos) return "Extract_map.txt";
+    return result.substr(0, slash + 1) + "Extract_map.txt";
+}
+
+ExtractorsManager::ExtractorsManager(IKAvailableNetExtractors* list) : m_List(list)
+{
+    std::string text;
+    if (!ReadTextFile(MapPath().c_str(), text)) return;
+    std::istringstream in(text);
+    Read(in);
+}
+
+ExtractorsManager::ExtractorsManager(IKAvailableNetExtractors* list, std::istream& in) : m_List(list) { Read(in); }
+
+ExtractorsManager::~ExtractorsManager()
+{
+    for (auto& [name, record] : m_Records) delete record;
+    m_Records.clear();
+    m_List = nullptr;
+}
+
+void ExtractorsManager::Read(std::istream& in)
+{
+    while (in.good()) {
+        std::string key;
+        in >> key;
+        if (!in.good()) break;
+        if (key[0] == '!' || key[0] == '*') {
+            in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+            continue;
+        }
+        KNetExtLevelInfo*& record = m_Records[key];
+        if (!record) record = new KNetExtLevelInfo(m_List);
+        record->ReadEntry(in);
+    }
+}
+
+IKNetworkExtractor* ExtractorsManager::FindExtractor(const char* elementName, int32_t level, double* maxFreq) const
+{
+    auto it = m_Records.find(elementName ? elementName : "");
+    if (it == m_Records.end()) return nullptr;
+    return it->second->GetExtractor(level, maxFreq);
+}
+
+IKNetworkExtractor* ExtractorsManager::FindNetExtractor(const char* className) const
+{
+    return m_List ? m_List->FindExtractor(className) : nullptr;
+}
+
+}  // namespace qvn

@@ -1,0 +1,102 @@
+// The working wrapper with which a transform turns a host item into a new item of the
+// library: copies selected by flags, parameters indexed by name, and merging of two items.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "netlist/netitem.h"
+
+namespace qvn {
+
+// What AddElement copies from a source item.
+enum CopyFlags : int32_t {
+    kCopyNames = 0x02,
+    kCopyNodes = 0x04,
+    kCopyParams = 0x08,
+    kCopyChildren = 0x20,
+    kUpperTextValues = 0x40,
+    kUpperNames = 0x80,
+    kLowerNames = 0x100,
+    kCopyAll = 0x2E,
+};
+
+class KNetlistItem {
+public:
+    // A plain item copied from another wrapper's item.
+    KNetlistItem(const KNetlistItem& source, int32_t copyFlags);
+    // An item that keeps the source's extended interface.
+    KNetlistItem(IKNetlistItem* source, int32_t copyFlags);
+    explicit KNetlistItem(int32_t type);
+    KNetlistItem(int32_t type, const char* definitionName, const char* id, int32_t nodeCount);
+    explicit KNetlistItem(KNetlistItemData* item);
+    ~KNetlistItem();
+    KNetlistItem(const KNetlistItem&) = delete;
+    KNetlistItem& operator=(const KNetlistItem&) = delete;
+
+    void AddElement(IKNetlistItem* source, int32_t copyFlags);
+    void AddElement(const KNetlistItem& source, int32_t copyFlags) { AddElement(source.Item(), copyFlags); }
+    int32_t CopyParams(IKNetlistItem* source, int32_t copyFlags);
+
+    KNetlistItemData* GetNetlistData() const { return m_netlistData; }
+    IKNetlistItem* Item() const { return m_netlistData; }
+    void Attach(KNetlistItemData* item);
+    KNetlistItemData* Detach();
+    void Clear();
+
+    int32_t GetItemType() const;
+    void SetItemType(int32_t type);
+    int32_t GetNodeCount() const;
+    int32_t GetParamCount() const;
+    KVarParam& GetParamAt(int32_t index);
+    KNodeVal GetNode(int32_t index) const;
+    void SetNode(int32_t index, const KNodeVal& node);
+    void SetNodeCount(int32_t count);
+    void SetDefinitionName(const char* name);
+    void SetId(const char* id);
+    const char* GetDefinitionName() const;
+    const char* GetId() const;
+
+    int32_t FindParamIndex(const char* name);
+    const KVarData& GetParamValue(const char* name);
+    const KVarData& GetParamValue(const std::string& name) { return GetParamValue(name.c_str()); }
+    KVarData TakeParam(const char* name);
+    int32_t AddParam(const char* name, const KVarData& value);
+    int32_t AddParam(const KVarParam& param) { return AddParamObj(param); }
+    int32_t AddParamObj(const KVarParam& param);
+    void SwapParams(int32_t index1, int32_t index2);
+    int32_t RebuildParamIndex();
+    int32_t RenameParam(const char* oldName, const char* newName);
+    void MoveParamTo(const char* name, int32_t index);
+    int32_t AddParamCopy(const char* name, const KVarParam& param);
+    void SetParamValue(const char* name, const KVarData& value);
+    void SetParamValue(int32_t index, const KVarData& value);
+    KNetlistItem& GetSubItem(int32_t index);
+    KNetlistItem& GetModelBlock();
+    int32_t SubItemCount() const { return static_cast<int32_t>(m_subItems.size()); }
+    void SetMarkParams(bool on);
+
+private:
+    using Index = std::map<std::string, int32_t>;
+    KNetlistItem(IKNetlistItem* source, int32_t copyFlags, std::vector<IKNetlistItem*>& ancestors);
+    void AddElementOf(IKNetlistItem* source, int32_t copyFlags, std::vector<IKNetlistItem*>& ancestors);
+    void CopyChildren(IKNetlistItem* source, std::vector<IKNetlistItem*>& ancestors);
+    void TakeExtended(IKNetlistItem* source);
+    int32_t IndexNew(const char* name, int32_t count);
+    void Reindex();
+
+    KNetlistItemData* m_netlistData = nullptr;
+    Index m_paramIndex;
+    Index::iterator m_lastFound;
+    std::vector<Index::iterator> m_iterVec;
+    std::vector<KNetlistItem*> m_subItems;
+    std::vector<KNetlistItem*> m_ownedSubItems;
+    bool m_markParams = false;
+};
+
+// A new item: first with the parameters of second appended and the definition name of
+// second; out receives it with one reference.
+HRESULT MergeItems(IKNetlistItem* first, IKNetlistItem* second, IKNetlistItem** out);
+
+}  // namespace qvn

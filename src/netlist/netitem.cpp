@@ -1,0 +1,256 @@
+#include "netlist/netitem.h"
+
+#include "netlist/item_sites.h"
+
+namespace qvn {
+
+namespace {
+const KNodeVal& DefaultNode()
+{
+    static const KNodeVal s_Node;
+    return s_Node;
+}
+constexpr GUID kIID_Null{};
+}  // namespace
+
+KNetlistItemData::KNetlistItemData(int32_t type) : m_type(type) {}
+
+KNetlistItemData::~KNetlistItemData()
+{
+    ClearChildren();
+    ClearAttached();
+}
+
+HRESULT KNetlistItemData::QueryInterface(REFIID riid, void** out)
+{
+    if (!out) return E_POINTER;
+    if (riid == kIID_IUnknown || riid == kIID_Null) {
+        AddRef();
+        *out = static_cast<IKNetlistItem*>(this);
+        return S_OK;
+    }
+    return E_NOINTERFACE;
+}
+
+ULONG KNetlistItemData::AddRef() { return ++m_refCount; }
+
+ULONG KNetlistItemData::Release()
+{
+    const ULONG left = --m_refCount;
+    if (left == 0) delete this;
+    return left;
+}
+
+HRESULT KNetlistItemData::GetDefinitionName(const char** out)
+{
+    *out = m_definitionName.c_str();
+    return S_OK;
+}
+
+HRESULT KNetlistItemData::GetId(const char** out)
+{
+    *out = m_id.c_str();
+    return S_OK;
+}
+
+HRESULT KNetlistItemData::GetDescriptor(int32_t* out)
+{
+    *out = static_cast<int32_t>((static_cast<uint32_t>(m_itemFlags) & 0xFFFF0000u) |
+                                (static_cast<uint32_t>(m_itemFlags2) & 0xFF00u) |
+                                (static_cast<uint32_t>(m_type) & 0xFFu));
+    return S_OK;
+}
+
+HRESULT KNetlistItemData::GetNodeCount(int32_t* out)
+{
+    *out = NodeCount();
+    return S_OK;
+}
+
+HRESULT KNetlistItemData::GetNodeNumber(int32_t index, int32_t* out)
+{
+    const bool valid = Check(index >= 0 && index < NodeCount(), sites::kItemNodeNumber);
+    *out = -1;
+    if (!valid || m_nodes[index].GetKind() != KNodeVal::kNumbered) return S_FALSE;
+    *out = m_nodes[index].GetNumber();
+    return S_OK;
+}
+
+HRESULT KNetlistItemData::GetNodeName(int32_t index, const char** out)
+{
+    const bool valid = Check(index >= 0 && index < NodeCount(), sites::kItemNodeName);
+    *out = nullptr;
+    if (!valid || m_nodes[index].GetKind() != KNodeVal::kNamed) return S_FALSE;
+    *out = m_nodes[index].GetName();
+    return S_OK;
+}
+
+HRESULT KNetlistItemData::GetNodeData(int32_t index, int32_t selector, int32_t* out)
+{
+    const bool valid = Check(index >= 0 && index < NodeCount(), sites::kItemNodeData);
+    if (!valid || selector != 1) return S_FALSE;
+    *out = m_nodes[index].GetData();
+    return S_OK;
+}
+
+HRESULT KNetlistItemData::GetNodeType(int32_t index, int32_t* out)
+{
+    const bool valid = Check(index >= 0 && index < NodeCount(), sites::kItemNodeType);
+    *out = valid ? m_nodes[index].GetKind() : 0;
+    return valid ? S_OK : E_INVALIDARG;
+}
+
+HRESULT KNetlistItemData::GetParamCount(int32_t* out)
+{
+    *out = ParamCount();
+    return S_OK;
+}
+
+HRESULT KNetlistItemData::GetParam(int32_t index, IKNetlistParam** out)
+{
+    if (index < 0 || index >= ParamCount()) return E_FAIL;
+    *out = &m_params[index];
+    return S_OK;
+}
+
+HRESULT KNetlistItemData::GetChildCount(int32_t* out)
+{
+    *out = ChildCount();
+    return S_OK;
+}
+
+HRESULT KNetlistItemData::GetChild(int32_t index, IKNetlistItem** out)
+{
+    if (index < 0 || index >= ChildCount()) return E_FAIL;
+    *out = m_children[index];
+    if (!*out) return E_FAIL;
+    (*out)->AddRef();
+    return S_OK;
+}
+
+HRESULT KNetlistItemData::ReservedNoArgs() { return E_NOTIMPL; }
+
+HRESULT KNetlistItemData::GetConstantWord(int32_t* out)
+{
+    *out = 1;
+    return S_OK;
+}
+
+HRESULT KNetlistItemData::GetType(int32_t* out)
+{
+    *out = m_type;
+    return S_OK;
+}
+
+HRESULT KNetlistItemData::GetItemFlags(int32_t* out)
+{
+    *out = m_itemFlags;
+    return S_OK;
+}
+
+HRESULT KNetlistItemData::GetItemFlags2(int32_t* out)
+{
+    *out = m_itemFlags2;
+    return S_OK;
+}
+
+HRESULT KNetlistItemData::GetInfoRecord(int32_t* threeWords)
+{
+    if (threeWords) threeWords[0] = threeWords[1] = threeWords[2] = 0;
+    return E_NOTIMPL;
+}
+
+HRESULT KNetlistItemData::GetExtendedUnknown(IUnknown** out)
+{
+    if (out) *out = nullptr;
+    return E_NOTIMPL;
+}
+
+void KNetlistItemData::SetNodeCount(int32_t size)
+{
+    if (!Check(size >= 0 && size < kMaxNodes, sites::kItemNodeCount)) return;
+    m_nodes.resize(static_cast<size_t>(size));
+}
+
+const KNodeVal& KNetlistItemData::GetNode(int32_t index) const
+{
+    if (!Check(index >= 0 && index < NodeCount(), sites::kItemGetNode)) return DefaultNode();
+    return m_nodes[index];
+}
+
+void KNetlistItemData::SetNode(int32_t index, const KNodeVal& node)
+{
+    if (Check(index >= 0 && index < NodeCount(), sites::kItemSetNode)) m_nodes[index] = node;
+}
+
+int32_t KNetlistItemData::AddParam(const char* name, const KVarData& value, bool mark)
+{
+    m_params.emplace_back(name, value);
+    if (mark) m_params.back().SetFlags(KVarParam::kMarkFlag);
+    return ParamCount();
+}
+
+int32_t KNetlistItemData::AddParamObj(const KVarParam& param, bool mark)
+{
+    m_params.push_back(param);
+    if (mark) m_params.back().SetFlags(m_params.back().Flags() | KVarParam::kMarkFlag);
+    return ParamCount();
+}
+
+void KNetlistItemData::AddChild(IKNetlistItem* child)
+{
+    if (child) child->AddRef();
+    m_children.push_back(child);
+}
+
+void KNetlistItemData::ClearChildren()
+{
+    for (IKNetlistItem* c : m_children)
+        if (c) c->Release();
+    m_children.clear();
+}
+
+void KNetlistItemData::ClearAttached()
+{
+    for (IKNetlistItem* c : m_attached)
+        if (c) c->Release();
+    m_attached.clear();
+}
+
+KNetlistItemEx::~KNetlistItemEx() { SetExtended(nullptr); }
+
+HRESULT KNetlistItemEx::GetExtendedUnknown(IUnknown** out)
+{
+    if (!out || !m_pExtended) return E_FAIL;
+    m_pExtended->AddRef();
+    *out = m_pExtended;
+    return S_OK;
+}
+
+void KNetlistItemEx::SetExtended(IUnknown* extended)
+{
+    if (extended) extended->AddRef();
+    if (m_pExtended) m_pExtended->Release();
+    m_pExtended = extended;
+}
+
+bool HasTypeWord(IKNetlistItem* item)
+{
+    int32_t d = 0;
+    item->GetDescriptor(&d);
+    return (d & IKNetlistItem::kHasTypeWord) != 0;
+}
+
+int32_t GetItemType(IKNetlistItem* item)
+{
+    if (HasTypeWord(item)) {
+        int32_t t = 0;
+        item->GetType(&t);
+        return t;
+    }
+    int32_t d = 0;
+    item->GetDescriptor(&d);
+    return d & 0xFF;
+}
+
+}  // namespace qvn

@@ -1,0 +1,160 @@
+// Table parameters and the column readers over the stand-in's table element: the element's
+// table when it offers one, with unit conversion, and the parameter itself otherwise.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "framework/electmodel.h"
+#include "framework/tabdata.h"
+#include "host_params.h"
+#include "standin.h"
+#include "tab_element.h"
+
+namespace {
+
+using qvn::KCmplxMtxData;
+using qvn::KRealMtxData;
+using standin::TableColumn;
+
+// A model that only reads its table parameter.
+class TableModel : public qvn::KElectModel {
+public:
+    TableModel() { AddRef(); }
+};
+
+class TableTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_Params.Add(L"ID", IKParamDef::ElementName, 16).Text(L"T1");
+        m_Params.Add(L"TAB", IKParamDef::Real, 15, 0x2000).Values(2, 2, {1.0, 2.0, 3.0, 4.0});
+    }
+    void Init(IKElectModInterface* element)
+    {
+        ASSERT_EQ(m_Model.Initialize(m_Sweep.get(), &m_Params, element), S_OK);
+    }
+    standin::Host m_Host;
+    standin::HostParamList m_Params;
+    std::unique_ptr<standin::HostParam> m_Sweep = standin::MakeSweep({1e9});
+    standin::TabElement m_Table;
+    TableModel m_Model;
+};
+
+TEST_F(TableTest, ARealTableIsReadFromTheElementInBaseUnits)
+{
+    m_Table.AddColumn({"F", "", "G", "Hz", {1.0, 2.0, 3.0}, {}});
+    m_Table.AddColumn({"W", "", "mil", "m", {1.0, 2.0, 4.0}, {}});
+    m_Table.AddColumn({"X", "", "", "", {7.0, 8.0, 9.0}, {}});
+    m_Table.AddColumn({"P", "", "dBm", "", {30.0, 0.0, 10.0}, {}});
+    Init(&m_Table);
+    KRealMtxData m(1, 1, true);
+    m_Model.GetRealTableParam(1, m);
+    ASSERT_EQ(m.GetNumbRows(), 3);
+    ASSERT_EQ(m.GetNumbCols(), 4);
+    EXPECT_EQ(m(2, 1), 2e9);
+    EXPECT_DOUBLE_EQ(m(3, 2), 4 * 2.54e-5);
+    EXPECT_EQ(m(1, 3), 7.0);
+    EXPECT_DOUBLE_EQ(m(1, 4), 1.0);  // 30 dBm is one watt
+    EXPECT_DOUBLE_EQ(m(2, 4), 1e-3);
+}
+
+TEST_F(TableTest, ComplexColumnsArePairedByTheirParts)
+{
+    m_Table.AddColumn({"M", "MAG", "", "", {2.0, 1.0}, {}});
+    m_Table.AddColumn({"A", "PHS", "Deg", "", {90.0, 180.0}, {}});
+    m_Table.AddColumn({"I", "IM", "", "", {5.0, 6.0}, {}});  // imaginary first: exchanged
+    m_Table.AddColumn({"R", "RE", "", "", {3.0, 4.0}, {}});
+    m_Table.AddColumn({"S", "SCALAR", "", "", {9.0, 8.0}, {}});
+    Init(&m_Table);
+    KCmplxMtxData m(1, 1, true);
+    m_Model.GetCmplxTableParam(1, m);
+    ASSERT_EQ(m.GetNumbRows(), 2);
+    ASSERT_EQ(m.GetNumbCols(), 3);
+    EXPECT_NEAR(m(1, 1).real(), 0.0, 1e-15);
+    EXPECT_DOUBLE_EQ(m(1, 1).imag(), 2.0);
+    EXPECT_DOUBLE_EQ(m(2, 1).real(), -1.0);
+    EXPECT_EQ(m(1, 2).real(), 3.0);
+    EXPECT_EQ(m(1, 2).imag(), 5.0);
+    EXPECT_EQ(m(2, 3).real(), 8.0);
+    EXPECT_EQ(m(2, 3).imag(), 0.0);
+}
+
+TEST_F(TableTest, AnElementWithoutATableLeavesTheParameter)
+{
+    m_Table.OfferTable(false);
+    Init(&m_Table);
+    KRealMtxData m(1, 1, true);
+    m_Model.GetRealTableParam(1, m);
+    ASSERT_EQ(m.GetNumbRows(), 2);
+    EXPECT_EQ(m(1, 1), 1.0);
+    EXPECT_EQ(m(2, 1), 2.0);
+    EXPECT_EQ(m(1, 2), 3.0);
+}
+
+TEST_F(TableTest, AColumnThatCannotBeConvertedFailsWithItsText)
+{
+    m_Table.AddColumn({"M", "MAG", "", "", {1.0}, {}});
+    m_Table.AddColumn({"X", "", "", "", {1.0}, {}});
+    Init(&m_Table);
+    KCmplxMtxData m(1, 1, true);
+    try {
+        m_Model.GetCmplxTableParam(1, m);
+        FAIL() << "no error";
+    } catch (const TEvalError& e) {
+        EXPECT_STREQ(e.what(), "Column 1 is mag, column 2 must be phase");
+    }
+}
+
+struct ReaderCase {
+    std::vector<TableColumn> columns;
+    int32_t column;
+    int32_t paramCode;
+    bool complexRead;
+    bool ok;
+    std::string error;
+};
+
+TEST_F(TableTest, ReadersReportWhatTheyCannotRead)
+{
+    const std::vector<ReaderCase> cases = {
+        {{{"a", "", "", "", {1}, {}}, {"b", "", "", "", {1}, {}}, {"c", "", "", "", {1}, {}}}, 3, 15, false, false,
+         "Need at least 3 data columns"},
+        {{{"a", "", "G", "", {1}, {}}}, 0, 7, false, false, "Column 1 must be angles"},
+        {{{"m", "MAG", "", "", {1}, {}}, {"p", "PHS", "G", "", {1}, {}}}, 0, 15, true, false,
+         "Column 2 angle values required, units incompatible"},
+        {{{"re", "", "", "", {1}, {}}, {"im", "", "", "", {2}, {}}}, 0, 15, true, true,
+         "Complex column 're' does not have a complex type specified, real/imaginary will be used."},
+        {{{"", "", "", "", {1}, {}}, {"", "", "", "", {2}, {}}}, 0, 15, true, true,
+         "Complex column 1' does not have a complex type specified, real/imaginary will be used."},
+    };
+    for (size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(k);
+        standin::TabElement table;
+        for (const auto& c : cases[k].columns) table.AddColumn(c);
+        std::string error;
+        bool ok = false;
+        if (cases[k].complexRead) {
+            std::vector<qvn::complex> values;
+            ok = qvn::ReadComplexColumns(&table, cases[k].column, cases[k].paramCode, 1.0, values, error, nullptr, 0);
+        } else {
+            std::vector<double> values;
+            ok = qvn::ReadRealColumn(&table, cases[k].column, cases[k].paramCode, 1.0, values, error);
+        }
+        EXPECT_EQ(ok, cases[k].ok);
+        EXPECT_EQ(error, cases[k].error);
+    }
+}
+
+TEST_F(TableTest, PowerFromAVoltageColumnUsesTheImpedance)
+{
+    standin::TabElement table;
+    table.AddColumn({"v", "", "dBW", "V", {20.0}, {}});
+    std::vector<double> values;
+    std::string error;
+    ASSERT_TRUE(qvn::ReadRealColumn(&table, 0, 11, 50.0, values, error)) << error;
+    EXPECT_DOUBLE_EQ(values[0], std::pow(10.0, (20.0 - 10.0 * std::log10(50.0)) / 10.0));
+}
+
+}  // namespace

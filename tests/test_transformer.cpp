@@ -1,0 +1,369 @@
+// The library's item transformer, its extractor information and readers, and the transform
+// objects, driven in-process with the stand-in host's factories behind them.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "netitems.h"
+#include "netlist/extinfo.h"
+#include "netlist/itemtransformer.h"
+#include "netlist/netmap.h"
+#include "netlist/transform.h"
+#include "standin.h"
+
+namespace {
+
+using qvn::KItemTransformer;
+
+// Records the names it is asked for and answers with a fixed result.
+class RecordingObject : public IKTransFormObject {
+public:
+    HRESULT QVN_STDCALL Transform(IKNetlistItem*, IKNetlistItem**, IKTransformContext*) override { return E_FAIL; }
+    HRESULT QVN_STDCALL GetErrorText(const char**) override { return S_FALSE; }
+    HRESULT QVN_STDCALL TransformEx(IKNetlistItem*, IKNetlistItem**, IKNetlistItem*, int32_t, IKTransformContext*,
+                                    ITransformClient*, const char*) override
+    {
+        ++calls;
+        return S_OK;
+    }
+    int calls = 0;
+};
+
+class TransformerTest : public ::testing::Test {
+protected:
+    std::vector<std::string> Lines()
+    {
+        std::vector<std::string> lines;
+        m_T.ResetHeaderLines();
+        for (const char* l = nullptr; m_T.GetNextHeaderLine(&l) == S_OK;) lines.push_back(l);
+        return lines;
+    }
+    standin::Host m_Host;
+    KItemTransformer m_T{"QDX_TO_TEST", 0};
+};
+
+TEST_F(TransformerTest, AttachesToTheHostFactoryAndAnswersAsARecord)
+{
+    EXPECT_EQ(m_Host.Transformers().Find("QDX_TO_TEST"), static_cast<IKItemTransformer*>(&m_T));
+    EXPECT_EQ(m_T.AddRef(), 2u);
+    void* out = nullptr;
+    EXPECT_EQ(m_T.QueryInterface(qvn::kIID_IUnknown, &out), E_FAIL);
+    EXPECT_TRUE(qvnw::MessageBoxes().empty());
+    const std::string longName(200, 'n');
+    qvn::KItemTransformer longOne(longName.c_str(), 0);
+    const wchar_t* wide = nullptr;
+    longOne.GetName(&wide);
+    EXPECT_EQ(std::wstring(wide), std::wstring(128, L'n'));
+}
+
+TEST_F(TransformerTest, FindsByNameAndFallsBackForVerilogA)
+{
+    RecordingObject a, ext, va;
+    m_T.RegisterTransformObject("A", &a);
+    m_T.RegisterTransformObject("VA_MODEL_EXT", &ext);
+    m_T.RegisterTransformObject("VA_MODEL", &va);
+    IKTransFormObject* found = nullptr;
+    int32_t flag = -1;
+    EXPECT_EQ(m_T.FindTransformObject("MYLIB:VA:D1", &found), S_OK);
+    EXPECT_EQ(found, &ext);
+    m_T.GetFlag(0, &flag);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(m_T.FindTransformObject("SDD:x", &found), S_OK);
+    EXPECT_EQ(found, &va);
+    EXPECT_EQ(m_T.FindTransformObject("va:x", &found), S_FALSE);
+    EXPECT_EQ(m_T.FindTransformObject("A", &found), S_OK);
+    m_T.GetFlag(0, &flag);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(m_T.GetFlag(1, &flag), S_FALSE);
+    // Registered again with null, a name is withdrawn.
+    m_T.RegisterTransformObject("A", nullptr);
+    EXPECT_EQ(m_T.FindTransformObject("A", &found), S_FALSE);
+}
+
+struct TransformCase {
+    const char* label;
+    const char* simulator;
+    const char* id;
+    bool withModel;
+    double level;
+    HRESULT result;
+    bool reachesObject;
+};
+
+class TransformItemTable : public TransformerTest, public ::testing::WithParamInterface<TransformCase> {};
+
+TEST_P(TransformItemTable, LooksTheNameUpAsTheSimulatorWants)
+{
+    const TransformCase& c = GetParam();
+    RecordingObject plain, hspice;
+    m_T.RegisterTransformObject("Dev", &plain);
+    m_T.RegisterTransformObject("DEV_L49", &hspice);
+    auto* item = new standin::HostNetlistItem("Dev", c.id);
+    auto* model = new standin::HostNetlistItem("Dev", "");
+    model->Param("Level", KVarData(c.level));
+    IKNetlistItem* out = reinterpret_cast<IKNetlistItem*>(8);
+    EXPECT_EQ(m_T.TransformItem(item, &out, c.withModel ? model : nullptr, 0, nullptr, c.simulator), c.result);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(plain.calls + hspice.calls, c.reachesObject ? 1 : 0);
+    if (c.reachesObject && c.simulator && std::string(c.simulator) == "hspice" && c.level >= 49) {
+        EXPECT_EQ(hspice.calls, 1);
+    }
+    item->Release();
+    model->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TransformItemTable,
+    ::testing::Values(TransformCase{"VoranUnchanged", "VORAN", "U1", false, 0.0, S_OK, true},
+                      TransformCase{"HSpiceLevelSuffix", "hspice", "M1", true, 49.7, S_OK, true},
+                      TransformCase{"HSpiceLevelZeroUpperCaseNotFound", "HSpice", "M1", true, 0.0, E_INVALIDARG, false},
+                      TransformCase{"HSpiceSubcircuitWithoutModel", "HSpice", "X1", false, 0.0, E_INVALIDARG, false},
+                      TransformCase{"HSpiceLevelBeyondIntegers", "HSpice", "M1", true, 3e9, E_INVALIDARG, false},
+                      TransformCase{"NoObject", "VORAN", "U1", true, 0.0, S_OK, true},
+                      TransformCase{"NullSimulator", nullptr, "X1", false, 0.0, S_OK, true}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(TransformerTest, HeaderLinesByDefinitionKeyAndLibrary)
+{
+    m_T.AddHeaderLine("a", "K", "t1");
+    m_T.AddHeaderLine("a", nullptr, "t2");
+    EXPECT_TRUE(Lines().empty());
+    m_T.UseDefinition("a");
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"t2"}));
+    m_T.UseHeaderKey("K");
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"t1", "t2"}));
+    m_T.AddHeaderLine("lib:*", nullptr, "all");
+    m_T.AddHeaderLine("lib:cell", nullptr, "one");
+    m_T.UseDefinition("lib:cell");
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"t1", "t2", "all", "one"}));  // byte order: '*' < 'c'
+    m_T.ClearNameSets();
+    const char* l = nullptr;
+    EXPECT_EQ(m_T.GetNextHeaderLine(&l), S_FALSE);
+    m_T.UseDefinition("lib:");
+    EXPECT_TRUE(Lines().empty());
+}
+
+TEST_F(TransformerTest, UniqueAndOnceLines)
+{
+    m_T.AddUniqueHeaderLine("d", "#LOAD", "#load \"x\"");
+    m_T.AddUniqueHeaderLine("d", "#LOAD", "#load \"x\"");
+    m_T.UseDefinition("d");
+    EXPECT_EQ(Lines().size(), 1u);
+    m_T.AddGlobalHeaderLine("#Load everything");
+    m_T.AddUniqueHeaderLine("e", "#LOAD", "#load \"y\"");
+    m_T.UseDefinition("e");
+    m_T.UseDefinition("*");
+    EXPECT_EQ(Lines().size(), 2u);
+    EXPECT_EQ(m_T.AddHeaderLineOnce("o", nullptr, "once"), S_OK);
+    EXPECT_EQ(m_T.AddHeaderLineOnce("o", nullptr, "once"), S_FALSE);
+    EXPECT_EQ(m_T.AddHeaderLineOnce(nullptr, nullptr, "once"), S_FALSE);
+    m_T.UseDefinition("o");
+    EXPECT_EQ(Lines().size(), 3u);
+    m_T.PurgeMarkedHeaderLines();
+    EXPECT_EQ(Lines().size(), 2u);
+}
+
+TEST_F(TransformerTest, ModelFilesAsLocalAndNetworkPaths)
+{
+    qvnw::SetComputerName("PC");
+    m_T.AddModelFile("C:\\m\\");
+    m_T.AddModelFile("C:\\m\\a.s2p");
+    char path[KItemTransformer::kPathBuffer];
+    const char* file = nullptr;
+    bool restart = true;
+    ASSERT_EQ(m_T.GetNextModelFile(path, &file, &restart, true), S_OK);
+    EXPECT_STREQ(path, "//PC/C$/m/*");
+    EXPECT_EQ(file, nullptr);
+    ASSERT_EQ(m_T.GetNextModelFile(path, &file, &restart, true), S_OK);
+    EXPECT_STREQ(path, "//PC/C$/m/a.s2p");
+    EXPECT_STREQ(file, "a.s2p");
+    EXPECT_EQ(m_T.GetNextModelFile(path, &file, &restart, true), S_FALSE);
+    // A folder that fills the buffer keeps its terminator.
+    const std::string longFolder = "C:\\" + std::string(300, 'f') + "\\";
+    m_T.AddModelFilePair(longFolder.c_str(), "second");
+    const char* second = nullptr;
+    file = nullptr;
+    restart = true;
+    ASSERT_EQ(m_T.GetNextModelFilePair(path, &file, &second, &restart, true), S_OK);
+    EXPECT_EQ(std::strlen(path), KItemTransformer::kPathBuffer - 1u);
+    EXPECT_STREQ(second, "second");
+    qvnw::SetComputerName("QVNHOST");
+}
+
+TEST_F(TransformerTest, DefaultExtractorInformationIsOneOfThreeFixedAnswers)
+{
+    const IKExtractorInfo* a = nullptr;
+    const IKExtractorInfo* b = nullptr;
+    int32_t kind = 0;
+    m_T.GetExtractorInfo("X:PROC", &a);
+    a->GetKind(&kind);
+    EXPECT_EQ(kind, 32);
+    m_T.AddHeaderLine("H", nullptr, "line");
+    m_T.GetExtractorInfo("H", &b);
+    b->GetKind(&kind);
+    EXPECT_EQ(kind, 1);
+    a->GetKind(&kind);
+    EXPECT_EQ(kind, 32);  // an earlier answer keeps its kind
+    m_T.GetExtractorInfo("plain", &b);
+    b->GetKind(&kind);
+    EXPECT_EQ(kind, 8);
+    qvn::KExtractorInfo mine;
+    m_T.AddExtractorInfoIfMissing("plain", &mine);
+    qvn::KExtractorInfo other;
+    m_T.AddExtractorInfoIfMissing("plain", &other);
+    m_T.GetExtractorInfo("plain", &b);
+    EXPECT_EQ(b, &mine);
+    m_T.SetExtractorInfo("plain", &other);
+    m_T.GetExtractorInfo("plain", &b);
+    EXPECT_EQ(b, &other);
+}
+
+TEST(ExtractorInfo, SweepValuesAndOther)
+{
+    qvn::KExtractorInfo info;
+    int32_t count = 0, word = 0;
+    double first = 1, last = 1;
+    info.GetSweep(&count, &first, &last, &word);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(word, 0x4000000);
+    info.SetSweep(11, 1e9, 2e9, 5);
+    info.GetSweep(&count, &first, &last, &word);
+    EXPECT_EQ(count, 11);
+    EXPECT_EQ(last, 2e9);
+    void* other = &count;
+    EXPECT_EQ(info.GetOther(&other), S_FALSE);
+    EXPECT_EQ(other, nullptr);
+    info.SetValues(0, nullptr);
+    info.GetSweep(&count, &first, &last, &word);
+    EXPECT_EQ(count, 0);
+}
+
+struct MapCase {
+    const char* line;
+    const char* type;
+    const char* element;
+    int kind;  // 0: nothing stored
+    const char* text;
+};
+
+class ExtractorMapFormat : public ::testing::TestWithParam<MapCase> {};
+
+TEST_P(ExtractorMapFormat, ReadsOneLine)
+{
+    const MapCase& c = GetParam();
+    std::istringstream in(c.line);
+    qvn::KLoadExtractorInfoMap map(in, c.type);
+    const qvn::KExtractorInfo* info = map.Find(c.element);
+    if (!c.kind) {
+        EXPECT_EQ(info, nullptr);
+        return;
+    }
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->Kind(), c.kind);
+    EXPECT_EQ(info->Text(), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ExtractorMapFormat,
+    ::testing::Values(MapCase{"R1 $EXTRACTOR{ MODEL }", nullptr, "R1", 4, ""},
+                      MapCase{"C1 $EXTRACTOR{ \"C 1p\" }", nullptr, "C1", 2, "C 1p"},
+                      MapCase{"_N1 $EXTRACTOR{NETLISTER, sub1}", nullptr, "_N1", 1, "sub1"},
+                      MapCase{"_N1 $EXTRACTOR{NETLISTER, \"q\"}", nullptr, "_N1", 1, "\"q\""},
+                      MapCase{"N2 $EXTRACTOR{netlister}", nullptr, "N2", 0, ""},
+                      MapCase{"N3 $X{MODEL}", nullptr, "N3", 0, ""},
+                      MapCase{"9A $EXTRACTOR{MODEL}", nullptr, "9A", 0, ""},
+                      MapCase{"D1 $SIM_TYPE{VORAN} $EXTRACTOR{MODEL}", "VORAN", "D1", 4, ""},
+                      MapCase{"D1 $SIM_TYPE{VORAN} $EXTRACTOR{MODEL}", "HSPICE", "D1", 0, ""},
+                      MapCase{"D1 $SIM_TYPE{VORAN} $EXTRACTOR{MODEL}", nullptr, "D1", 4, ""}));
+
+TEST_F(TransformerTest, SecondFormatRegistersEveryLine)
+{
+    std::istringstream in("L1 $level{2} $extractor{short}\n!L2 $level{3}\nL3 $LEVEL{x}\n"
+                          "L4 $extractor{\"a,b\"}\nL5 $level{99999999999}\n\nL6 $Extractor{ShortPair}\n");
+    qvn::KLoadExtractorInfo reader(in, &m_T);
+    ASSERT_EQ(reader.Entries().size(), 5u);
+    auto info = [&](const char* name) {
+        const IKExtractorInfo* i = nullptr;
+        EXPECT_EQ(m_T.FindExtractorInfo(name, &i), S_OK) << name;
+        return static_cast<const qvn::KExtractorInfo*>(i);
+    };
+    EXPECT_EQ(info("L1")->Index(), 2);
+    EXPECT_EQ(info("L1")->Kind(), 16);
+    const IKExtractorInfo* none = nullptr;
+    EXPECT_EQ(m_T.FindExtractorInfo("!L2", &none), S_FALSE);
+    EXPECT_EQ(info("L3")->Index(), -1);
+    EXPECT_EQ(info("L4")->Kind(), 8);
+    EXPECT_EQ(info("L5")->Index(), -1);
+    EXPECT_EQ(info("L6")->Kind(), 64);
+}
+
+TEST_F(TransformerTest, HeaderLineFile)
+{
+    std::istringstream in("DEF1 #LOAD #load \"a\"\nDEF2 * plain text here\nDEF3\nDEF4 KEY\n");
+    qvn::ReadHeaderLines(in, &m_T);
+    m_T.UseDefinition("DEF1");
+    m_T.UseDefinition("DEF2");
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"plain text here"}));
+    m_T.UseHeaderKey("#LOAD");
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"#load \"a\"", "plain text here"}));
+    const IKExtractorInfo* info = nullptr;
+    int32_t kind = 0;
+    m_T.GetExtractorInfo("DEF3", &info);
+    info->GetKind(&kind);
+    EXPECT_EQ(kind, 1);  // offered a line, even without text
+}
+
+// A transform that fails inside, to show what the host's client is told.
+class Failing : public qvn::KTransformObjImp {
+public:
+    qvn::KNetlistItem* TransformItem(qvn::KNetlistItem&) override { throw std::runtime_error("no such model"); }
+};
+
+TEST_F(TransformerTest, AFailureInsideIsReportedAsErrorText)
+{
+    Failing f;
+    standin::HostTransformClient client;
+    auto* item = new standin::HostNetlistItem("F", "U1");
+    IKNetlistItem* out = nullptr;
+    EXPECT_EQ(f.TransformEx(item, &out, nullptr, 0, nullptr, &client, "VORAN"), E_FAIL);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(client.errors, (std::vector<std::string>{"error: no such model"}));
+    const char* text = nullptr;
+    EXPECT_EQ(f.GetErrorText(&text), S_FALSE);
+    // Through Transform without a context there is no sink: nothing is reported.
+    EXPECT_EQ(f.Transform(item, &out, nullptr), E_FAIL);
+    EXPECT_EQ(client.errors.size(), 1u);
+    item->Release();
+}
+
+TEST(VoranLine, QuotesTheFolderWithForwardSlashes)
+{
+    EXPECT_EQ(qvn::VoranLoadLine("C:\\A B\\lib"),
+              "#load \"C:/A B/lib/TovelPDK_VORAN.dll\" TYPE=MODEL INITFUNCTION=init_model_c");
+}
+
+TEST(MappingHelpers, PhasesAndReferences)
+{
+    struct Case {
+        double phase, delay, phaseAfter;
+    };
+    const double f = 1e9;
+    for (const Case& c : {Case{90, 0.25e-9, 180}, Case{270, 0.25e-9, 0}, Case{-90, 0.25e-9, 0}, Case{0, 0, 0},
+                          Case{450, 0.25e-9, 180}}) {
+        double phase = c.phase, delay = -1;
+        EXPECT_TRUE(qvn::PhaseToDelay(&f, &phase, &delay));
+        EXPECT_NEAR(delay, c.delay, 1e-21) << c.phase;
+        EXPECT_EQ(phase, c.phaseAfter) << c.phase;
+    }
+    int n = 0;
+    EXPECT_TRUE(qvn::ParseVoltageRef(" V ( 12 )", &n));
+    EXPECT_EQ(n, 12);
+    EXPECT_FALSE(qvn::ParseVoltageRef("v(1)", &n));
+    std::string name;
+    EXPECT_TRUE(qvn::ParseCurrentRef("I3(R1)", &name, &n));
+    EXPECT_EQ(name, "R1");
+    EXPECT_EQ(n, 3);
+    EXPECT_FALSE(qvn::ParseCurrentRef("I3()", &name, &n));
+}
+
+}  // namespace
