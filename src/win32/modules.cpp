@@ -196,7 +196,7 @@ Module* KnownModule(HMODULE module)
     if (m == &s.image) return m;
     for (auto& [key, known] : s.modules)
         if (known.get() == m) return m;
-    s.lastError = 6;  // the handle is invalid
+    g_LastError = 6;  // the handle is invalid
     return nullptr;
 }
 }  // namespace

@@ -30,7 +30,7 @@ BOOL GetComputerNameA(LPSTR buffer, DWORD* size)
     if (!size || name.empty()) return FALSE;
     if (!buffer || *size <= name.size()) {
         *size = static_cast<DWORD>(name.size() + 1);
-        state().lastError = 111;  // the buffer is too small
+        SetLastError(111);  // the buffer is too small
         return FALSE;
     }
     std::memcpy(buffer, name.c_str(), name.size() + 1);
