@@ -74,7 +74,7 @@ void PrintReports(const Host& host, const HostElement& element)
 
 }  // namespace
 
-int Extract(Host& host, LeafModels& leaves, const std::string& library, const std::string& name,
+int Extract(Host& host, LeafModels& leaves, const std::string& library, const std::string& place, const std::string& name,
             const std::vector<double>& frequencies, int32_t level)
 {
     MathLibrary math;
@@ -84,7 +84,7 @@ int Extract(Host& host, LeafModels& leaves, const std::string& library, const st
     CountedObject callback;
     HRESULT hr = E_FAIL;
     ULONG left = 0;
-    HMODULE module = host.Load(library);
+    HMODULE module = host.Load(library, place);
     if (!module) {
         std::fprintf(stderr, "cannot load %s\n", library.c_str());
         return 1;

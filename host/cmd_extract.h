@@ -12,7 +12,7 @@
 namespace standin {
 
 // The map beside the real qvnhost program, if there is one, is the host's "Extract_map.txt".
-int Extract(Host& host, LeafModels& leaves, const std::string& library, const std::string& name,
+int Extract(Host& host, LeafModels& leaves, const std::string& library, const std::string& place, const std::string& name,
             const std::vector<double>& frequencies, int32_t level);
 
 }  // namespace standin

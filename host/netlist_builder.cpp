@@ -21,32 +21,32 @@ HRESULT QVN_STDCALL CountedObject::QueryInterface(REFIID riid, void** out)
     return E_NOINTERFACE;
 }
 
-HRESULT QVN_STDCALL ExtractorInfoObject::GetKind(int32_t* kind)
+HRESULT QVN_STDCALL ExtractorInfoObject::GetKind(int32_t* kind) const
 {
     *kind = m_Kind;
     return S_OK;
 }
-HRESULT QVN_STDCALL ExtractorInfoObject::GetIndex(int32_t* index)
+HRESULT QVN_STDCALL ExtractorInfoObject::GetIndex(int32_t* index) const
 {
     *index = -1;
     return S_OK;
 }
-HRESULT QVN_STDCALL ExtractorInfoObject::GetText(const char** text)
+HRESULT QVN_STDCALL ExtractorInfoObject::GetText(const char** text) const
 {
     *text = m_Text.c_str();
     return S_OK;
 }
-HRESULT QVN_STDCALL ExtractorInfoObject::GetOther(void** other)
+HRESULT QVN_STDCALL ExtractorInfoObject::GetOther(void** other) const
 {
     *other = nullptr;
     return S_FALSE;
 }
-HRESULT QVN_STDCALL ExtractorInfoObject::GetFlags(int32_t* flags)
+HRESULT QVN_STDCALL ExtractorInfoObject::GetFlags(int32_t* flags) const
 {
     *flags = 0x100000;
     return S_OK;
 }
-HRESULT QVN_STDCALL ExtractorInfoObject::GetSweep(int32_t* count, double* first, double* last, int32_t* sweepWord)
+HRESULT QVN_STDCALL ExtractorInfoObject::GetSweep(int32_t* count, double* first, double* last, int32_t* sweepWord) const
 {
     *count = 2;
     *first = m_Values[0];
@@ -54,7 +54,7 @@ HRESULT QVN_STDCALL ExtractorInfoObject::GetSweep(int32_t* count, double* first,
     *sweepWord = 0x4000000;
     return S_OK;
 }
-HRESULT QVN_STDCALL ExtractorInfoObject::GetValues(int32_t* count, const double** values)
+HRESULT QVN_STDCALL ExtractorInfoObject::GetValues(int32_t* count, const double** values) const
 {
     *count = 2;
     *values = m_Values;

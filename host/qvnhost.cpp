@@ -111,7 +111,8 @@ int Usage()
                  "usage: qvnhost [--library FILE] [load | list | show NAME |\n"
                  "               run NAME [--sweep F1,F2,... | --sweep START:STOP:N] |\n"
                  "               extract NAME [--level L] [--sweep ...] |\n"
-                 "               transform DEF [--id ID] [--param NAME=VALUE ...] [--sim VORAN|HSpice]]\n");
+                 "               transform DEF [--id ID] [--param NAME=VALUE ...] [--sim VORAN|HSpice]]\n"
+                 "       --place WINPATH: the Windows path at which the host finds the library\n");
     return 2;
 }
 
@@ -131,12 +132,19 @@ void PrintHostReports(const standin::Host& host)
         std::printf("report %s(%d) %s: %s\n", a.file.c_str(), a.line, a.hasKind ? a.kind.c_str() : "-", a.text.c_str());
 }
 
+// The library to load: a real file and the Windows path at which the host finds it.
+struct Library {
+    std::string file;
+    std::string place;
+};
+
 // A loaded library, unloaded at the end of the command.
 class Loaded {
 public:
-    Loaded(standin::Host& host, const std::string& path) : m_Host(host), m_Module(host.Load(path))
+    Loaded(standin::Host& host, const Library& library)
+        : m_Host(host), m_Module(host.Load(library.file, library.place))
     {
-        if (!m_Module) std::fprintf(stderr, "cannot load %s\n", path.c_str());
+        if (!m_Module) std::fprintf(stderr, "cannot load %s\n", library.file.c_str());
     }
     ~Loaded()
     {
@@ -164,7 +172,7 @@ IKElementRecord* FindRecord(const standin::Host& host, const std::string& name)
 }
 
 // The catalogue: name, category levels, ports and description of every record the library attached.
-int List(standin::Host& host, const std::string& library)
+int List(standin::Host& host, const Library& library)
 {
     const size_t builtIn = host.Catalogue().size();
     Loaded loaded(host, library);
@@ -192,12 +200,11 @@ int List(standin::Host& host, const std::string& library)
     return 0;
 }
 
-int Load(standin::Host& host, const std::string& library)
+int Load(standin::Host& host, const Library& library)
 {
-    HMODULE module = host.Load(library);
-    std::printf("library %s\n", library.c_str());
-    std::printf("loaded as %s\\%s: %s\n", standin::kModelsFolder,
-                library.substr(library.find_last_of('/') + 1).c_str(), module ? "yes" : "no");
+    HMODULE module = host.Load(library.file, library.place);
+    std::printf("library %s\n", library.file.c_str());
+    std::printf("loaded as %s: %s\n", library.place.c_str(), module ? "yes" : "no");
     if (!module) return 1;
     auto calls = host.CallCounts();
     std::printf("host functions called at load:%s\n", calls.empty() ? " none" : "");
@@ -351,7 +358,7 @@ void ShowInternalNames(IKElementRecord* r)
     }
 }
 
-int Show(standin::Host& host, const std::string& library, const std::string& name)
+int Show(standin::Host& host, const Library& library, const std::string& name)
 {
     Loaded loaded(host, library);
     if (!loaded) return 1;
@@ -450,7 +457,7 @@ void PrintComponent(int index, IKModelComponent* c, const standin::LeafModels& l
     PrintParams(params);
 }
 
-int Run(standin::Host& host, const standin::LeafModels& leaves, const std::string& library, const std::string& name,
+int Run(standin::Host& host, const standin::LeafModels& leaves, const Library& library, const std::string& name,
         const std::vector<double>& frequencies)
 {
     Loaded loaded(host, library);
@@ -534,6 +541,7 @@ int Run(standin::Host& host, const standin::LeafModels& leaves, const std::strin
 int main(int argc, char** argv)
 {
     std::string library = QVN_DEFAULT_LIBRARY;
+    std::optional<std::string> place;
     std::optional<std::string> sweepSpec;
     std::optional<std::string> levelSpec;
     std::vector<std::string> words;
@@ -541,7 +549,7 @@ int main(int argc, char** argv)
         if (words.empty() && !std::strcmp(argv[i], "transform")) {
             const std::vector<std::string> rest(argv + i + 1, argv + argc);
             standin::Host host;
-            Loaded loaded(host, library);
+            Loaded loaded(host, Library{library, place ? *place : standin::Host::DefaultPlace(library)});
             const int code = RunTransform(host, loaded.Module(), rest);
             PrintHostReports(host);
             return code;
@@ -549,6 +557,7 @@ int main(int argc, char** argv)
         if (!std::strcmp(argv[i], "--library") && i + 1 < argc) library = argv[++i];
         else if (!std::strcmp(argv[i], "--sweep") && i + 1 < argc) sweepSpec = argv[++i];
         else if (!std::strcmp(argv[i], "--level") && i + 1 < argc) levelSpec = argv[++i];
+        else if (!std::strcmp(argv[i], "--place") && i + 1 < argc) place = argv[++i];
         else if (argv[i][0] == '-') return Usage();
         else words.push_back(argv[i]);
     }
@@ -573,13 +582,16 @@ int main(int argc, char** argv)
         frequencies = std::move(*parsed);
     }
 
+    if (place && place->empty()) return Usage();
+    const Library lib{library, place ? *place : standin::Host::DefaultPlace(library)};
+
     standin::LeafModels leaves;  // outlives the host, which makes leaf models through it
     standin::Host host;
     host.SetLeafModelFactory(leaves.Factory());
-    if (command == "load") return Load(host, library);
-    if (command == "list") return List(host, library);
-    if (command == "show") return Show(host, library, words[1]);
-    if (command == "run") return Run(host, leaves, library, words[1], frequencies);
-    if (command == "extract") return standin::Extract(host, leaves, library, words[1], frequencies, level);
+    if (command == "load") return Load(host, lib);
+    if (command == "list") return List(host, lib);
+    if (command == "show") return Show(host, lib, words[1]);
+    if (command == "run") return Run(host, leaves, lib, words[1], frequencies);
+    if (command == "extract") return standin::Extract(host, leaves, lib.file, lib.place, words[1], frequencies, level);
     return Usage();
 }

@@ -318,20 +318,27 @@ void Host::SetQvnDir(const char* folder)
 #endif
 }
 
-HMODULE Host::Load(const std::string& realPath)
+std::string Host::DefaultPlace(const std::string& realPath)
+{
+    return std::string(kModelsFolder) + "\\" + realPath.substr(realPath.find_last_of('/') + 1);
+}
+
+HMODULE Host::Load(const std::string& realPath) { return Load(realPath, DefaultPlace(realPath)); }
+
+HMODULE Host::Load(const std::string& realPath, const std::string& winPath)
 {
 #ifdef _WIN32
-    // A path of the build machine names the same file on Wine's drive Z:.
-    std::string winPath = realPath;
-    if (!winPath.empty() && winPath[0] == '/') winPath.insert(0, "Z:");
-    for (char& c : winPath)
+    // Windows loads the library where it really is; a path of the build machine names the
+    // same file on Wine's drive Z:.
+    (void)winPath;
+    std::string path = realPath;
+    if (!path.empty() && path[0] == '/') path.insert(0, "Z:");
+    for (char& c : path)
         if (c == '/') c = '\\';
-    HMODULE module = LoadLibraryA(winPath.c_str());
-    if (module) m_Loaded[module] = winPath;
+    HMODULE module = LoadLibraryA(path.c_str());
+    if (module) m_Loaded[module] = path;
     return module;
 #else
-    std::string name = realPath.substr(realPath.find_last_of('/') + 1);
-    std::string winPath = std::string(kModelsFolder) + "\\" + name;
     qvnw::DefineModuleFile(winPath, realPath);
     HMODULE module = LoadLibraryA(winPath.c_str());
     if (module) m_Loaded[module] = winPath;

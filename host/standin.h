@@ -75,8 +75,12 @@ public:
     void SetQueryState(int32_t state) { m_QueryState = state; }
     int32_t QueryState() const { return m_QueryState; }
 
-    // Loading a model library found at a real path; it appears at kModelsFolder.
+    // Loading a model library found at a real path; it appears at kModelsFolder under its
+    // own file name, or at the given Windows path.
     HMODULE Load(const std::string& realPath);
+    HMODULE Load(const std::string& realPath, const std::string& windowsPath);
+    // Where a library found at a real path appears by default.
+    static std::string DefaultPlace(const std::string& realPath);
     void Unload(HMODULE module);
 
     // Catalogue.

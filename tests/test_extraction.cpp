@@ -113,7 +113,7 @@ TEST_F(ExtractionTest, EveryModelExtractsAndGivesEveryReferenceBack)
     m_Math.Install();
     Load();
     const auto catalogue = m_Host.Catalogue();
-    ASSERT_EQ(catalogue.size(), 67u);
+    ASSERT_GE(catalogue.size(), 67u);  // at least the MMIC models
     for (IKElementRecord* record : catalogue) {
         const wchar_t* name = nullptr;
         record->GetName(&name);

@@ -14,47 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "qvnhost_runner.h"
+
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    std::vector<std::string> lines;  // standard output and error, in order
-
-    bool Has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
-    // The lines after the first one equal to `header`, up to the next line that is not indented.
-    std::vector<std::string> Block(const std::string& header) const
-    {
-        std::vector<std::string> block;
-        auto it = std::find(lines.begin(), lines.end(), header);
-        if (it == lines.end()) return block;
-        for (++it; it != lines.end() && it->rfind("  ", 0) == 0; ++it) block.push_back(*it);
-        return block;
-    }
-    std::string Text() const
-    {
-        std::string all;
-        for (const auto& l : lines) all += l + "\n";
-        return all;
-    }
-};
-
-Outcome RunHost(const std::string& library, const std::string& arguments)
-{
-    std::string command = "'";
-    command += QVN_QVNHOST;
-    command += "' --library '" + library + "' " + arguments + " 2>&1";
-    Outcome out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    std::string text;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-    const int status = pclose(pipe);
-    out.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) out.lines.push_back(line);
-    return out;
-}
+using qvnhosttest::Outcome;
+using qvnhosttest::RunHost;
 
 bool Contains(const std::vector<std::string>& lines, const std::string& line)
 {

@@ -58,7 +58,7 @@ TEST(Soak, AThousandLoadsAndUnloadsLeaveNoRecordAndNoReference)
         ASSERT_FALSE(qvnw::IsLoaded(std::string(standin::kModelsFolder) + "\\TovelPDK_Models.dll"));
         host.SetLeafModelFactory(nullptr);
     }
-    EXPECT_EQ(attachedPerLoad, 67u);
+    EXPECT_GE(attachedPerLoad, 67u);  // at least the MMIC models
     // The module load log keeps only the latest attempts.
     EXPECT_LE(qvnw::LoadAttempts().size(), 256u);
 }

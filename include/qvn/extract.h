@@ -4,6 +4,7 @@
 #pragma once
 
 #include "qvn/base.h"
+#include "qvn/extinfo.h"
 #include "qvn/params.h"
 
 struct IKElementRecord;
@@ -23,18 +24,6 @@ inline constexpr int32_t kExtractOpen = 32;
 inline constexpr int32_t kExtractShortPair = 64;
 inline constexpr int32_t kExtractShortSym = 128;
 }  // namespace qvn
-
-// How one element is extracted into another simulator's netlist. No IUnknown: it lives as
-// long as its owner.
-struct IKExtractorInfo {
-    virtual HRESULT QVN_STDCALL GetKind(int32_t* kind) = 0;                                   // 0
-    virtual HRESULT QVN_STDCALL GetIndex(int32_t* index) = 0;                                 // 1
-    virtual HRESULT QVN_STDCALL GetText(const char** text) = 0;                               // 2
-    virtual HRESULT QVN_STDCALL GetOther(void** other) = 0;                                   // 3
-    virtual HRESULT QVN_STDCALL GetFlags(int32_t* flags) = 0;                                 // 4
-    virtual HRESULT QVN_STDCALL GetSweep(int32_t* count, double* first, double* last, int32_t* sweepWord) = 0;  // 5
-    virtual HRESULT QVN_STDCALL GetValues(int32_t* count, const double** values) = 0;         // 6
-};
 
 // The host's view of one element instance; a model's export shows its components through it.
 struct IKElementAlias : IUnknown {

@@ -3,6 +3,7 @@
 // context and client, and the simulators' default parameter values.
 #pragma once
 
+#include "qvn/extinfo.h"
 #include "qvn/netitem.h"
 
 namespace qvn {
@@ -26,28 +27,6 @@ struct IKFactoryRecordCollection : IUnknown {
     virtual HRESULT QVN_STDCALL Find(const wchar_t* name, IKFactoryRecord<T>** out) = 0;  // 3
     virtual HRESULT QVN_STDCALL Next(IKFactoryRecord<T>** out) = 0;                      // 4
     virtual HRESULT QVN_STDCALL Restart() = 0;                                           // 5
-};
-
-// How an element is extracted into the other simulator's netlist.
-struct IKExtractorInfo {
-    enum Kind : int32_t {
-        NETLISTER = 1,
-        TEXT = 2,
-        MODEL = 4,
-        DEFAULT = 8,
-        SHORT = 16,
-        OPEN = 32,
-        SHORTPAIR = 64,
-        SHORTSYM = 128
-    };
-    virtual HRESULT QVN_STDCALL GetKind(int32_t* out) const = 0;                    // 0
-    virtual HRESULT QVN_STDCALL GetIndex(int32_t* out) const = 0;                   // 1
-    virtual HRESULT QVN_STDCALL GetText(const char** out) const = 0;                // 2
-    virtual HRESULT QVN_STDCALL GetOther(void** out) const = 0;                     // 3
-    virtual HRESULT QVN_STDCALL GetFlags(int32_t* out) const = 0;                   // 4
-    virtual HRESULT QVN_STDCALL GetSweep(int32_t* count, double* first, double* last,
-                                         int32_t* sweepWord) const = 0;             // 5
-    virtual HRESULT QVN_STDCALL GetValues(int32_t* count, const double** values) const = 0;  // 6
 };
 
 // Where a transform reports its errors and warnings.

@@ -141,6 +141,9 @@ public:
     bool QueryElement(REFIID iid, void** out);
 
     double GetRealParam(int32_t index, const KSweepIndex& point);
+    // As GetRealParam, but a getter that fails throws "Parameter evaluation failed" instead
+    // of giving 0.0.
+    double GetRealParamStrict(int32_t index, const KSweepIndex& point);
     int32_t GetIntParam(int32_t index, const KSweepIndex& point);
     complex GetCmplxParam(int32_t index, const KSweepIndex& point);
     const wchar_t* GetStringParam(int32_t index);
@@ -202,6 +205,7 @@ private:
                               const DataModelPath* path);
     HRESULT NoiseMatrixBody(const KSweepIndex* point, complex*** rows, int32_t* size);
     IKParameterData* CheckedParam(int32_t index, const char* missingText);
+    double RealParamAt(int32_t index, const KSweepIndex& point, bool strict);
     int32_t Translate(int32_t index, bool* inBlock, int32_t* blockIndex);
     IKParameterData* OwnOrBlock(int32_t index, const CheckSite& translatedSite, const char* missingText, bool& inBlock,
                                 int32_t& blockIndex, int32_t& r);

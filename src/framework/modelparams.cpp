@@ -91,7 +91,7 @@ IKParameterData* KElectModel::OwnOrBlock(int32_t index, const CheckSite& transla
     return CheckedParam(r, missingText);
 }
 
-double KElectModel::GetRealParam(int32_t index, const KSweepIndex& point)
+double KElectModel::RealParamAt(int32_t index, const KSweepIndex& point, bool strict)
 {
     if (!IsMapped()) Check(index >= 0 && index < m_nParams, sites::kRealParamIndex);
     bool inBlock;
@@ -102,8 +102,16 @@ double KElectModel::GetRealParam(int32_t index, const KSweepIndex& point)
         return KParamAccess(KDataBlockAccess(GetParamByIndex(blockIndex)).GetParam(r)).GetReal(point);
     }
     double value = 0.0;
-    param->GetReal(point, &value);
+    const HRESULT hr = param->GetReal(point, &value);
+    if (strict && FAILED(hr)) throw std::runtime_error(kEvaluationFailed);
     return value;
+}
+
+double KElectModel::GetRealParam(int32_t index, const KSweepIndex& point) { return RealParamAt(index, point, false); }
+
+double KElectModel::GetRealParamStrict(int32_t index, const KSweepIndex& point)
+{
+    return RealParamAt(index, point, true);
 }
 
 int32_t KElectModel::GetIntParam(int32_t index, const KSweepIndex& point)

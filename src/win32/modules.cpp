@@ -196,7 +196,7 @@ Module* KnownModule(HMODULE module)
     if (m == &s.image) return m;
     for (auto& [key, known] : s.modules)
         if (known.get() == m) return m;
-    g_LastError = 6;  // the handle is invalid
+    SetLastError(6);  // the handle is invalid
     return nullptr;
 }
 }  // namespace

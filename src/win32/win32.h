@@ -77,6 +77,9 @@ QVN_W32 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int s
 QVN_W32 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceLength, LPSTR dest,
                                 int destLength, LPCSTR defaultChar, BOOL* usedDefault);
 QVN_W32 void DebugBreak();
+// Code pages: the ANSI code page here is Windows-1252.
+#  define CP_ACP 0u
+QVN_W32 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int bytes, LPWSTR out, int size);
 
 // User interface
 QVN_W32 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT flags);

@@ -57,7 +57,24 @@ inline constexpr int32_t kAuxPair[2] = {0, 0};
 enum class MemberKind : uint8_t {
     Diode,   // an aliased SDIODE on its two terminals, written from one diode use
     Subckt,  // the MMIC data block, built from a node array: the path at 1, 1.0 at 2
+    NportF,  // the crestaligne data block: its port count at 1, the path at 2, fixed values 3 to 9
 };
+
+// How a model's data path is made from its text.
+enum class DataPathRule : uint8_t {
+    Literal,          // handed over as it stands (the host expands "$DLLDIR")
+    LibraryRelative,  // a file name, found in "Model_Data" in the parent of the library's folder
+};
+
+// Where a diode use takes its series resistance R and zero-bias capacitance C from.
+enum class RcFrom : uint8_t {
+    Given,  // the use's own r and c
+    Own,    // the model's own parameters "R" (1) and "C" (2) at the grid point
+};
+
+// The index of a model's own "R" and "C" among its parameters.
+inline constexpr int32_t kOwnR = 1;
+inline constexpr int32_t kOwnC = 2;
 
 inline constexpr int32_t kNoNode = -1;
 
@@ -75,12 +92,20 @@ struct DiodeUse {
     double constant = 0.0;  // scale s or size x
     double r = 0.0;         // forward crestaligne sets: series resistance
     double c = 0.0;         // and zero-bias capacitance, in farads
+    RcFrom rc = RcFrom::Given;
+};
+
+// A model's own "R" and "C" at one grid point, read before anything is written.
+struct OwnRC {
+    double r = 0.0;
+    double c = 0.0;
 };
 
 // The doubles that every diode of one use receives at a grid point.
-inline DiodeValues EvaluateDiodeUse(const DiodeUse& use)
+inline DiodeValues EvaluateDiodeUse(const DiodeUse& use, const OwnRC& own = {})
 {
-    return EvaluateDiodeSet(*use.set, DiodeInputs{use.constant, use.r, use.c});
+    const bool fromOwn = use.rc == RcFrom::Own;
+    return EvaluateDiodeSet(*use.set, DiodeInputs{use.constant, fromOwn ? own.r : use.r, fromOwn ? own.c : use.c});
 }
 
 struct ModelDescriptor {
@@ -92,20 +117,50 @@ struct ModelDescriptor {
     std::span<const MemberSpec> members;            // in declaration order
     std::span<const DiodeUse> diodeUses;
     const char* dataPath;                           // narrow, handed over widened
+    DataPathRule pathRule = DataPathRule::Literal;
 };
+
+// Whether a model reads its own "R" and "C" at every grid point.
+constexpr bool ReadsOwnRC(const ModelDescriptor& d)
+{
+    for (const DiodeUse& u : d.diodeUses)
+        if (u.rc == RcFrom::Own) return true;
+    return false;
+}
 
 constexpr MemberSpec Diode(const wchar_t* name, int32_t first, int32_t second, int32_t use = 0)
 {
     return {MemberKind::Diode, name, {first, second, kNoNode, kNoNode, kNoNode, kNoNode, kNoNode, kNoNode}, {}, use};
 }
 
-constexpr MemberSpec Subckt(std::span<const int32_t> ports)
+// A data block on its ports given as a node array, port k on ports[k - 1].
+constexpr MemberSpec DataBlock(MemberKind kind, const wchar_t* element, std::span<const int32_t> ports)
 {
-    return {MemberKind::Subckt,
-            L"SUBCKT",
-            {kNoNode, kNoNode, kNoNode, kNoNode, kNoNode, kNoNode, kNoNode, kNoNode},
-            ports,
-            0};
+    return {kind, element, {kNoNode, kNoNode, kNoNode, kNoNode, kNoNode, kNoNode, kNoNode, kNoNode}, ports, 0};
+}
+
+constexpr MemberSpec Subckt(std::span<const int32_t> ports) { return DataBlock(MemberKind::Subckt, L"SUBCKT", ports); }
+
+// The crestaligne data block on a node array.
+constexpr MemberSpec NportF(std::span<const int32_t> ports)
+{
+    return DataBlock(MemberKind::NportF, L"NPORT_F", ports);
+}
+
+// The same block on up to eight nodes given one by one; its port count is the number of nodes
+// before the first empty place.
+constexpr MemberSpec NportFNodes(std::array<int32_t, 8> nodes)
+{
+    return {MemberKind::NportF, L"NPORT_F", nodes, {}, 0};
+}
+
+// The number of nodes a member is built on: its node array, else its leading given nodes.
+constexpr int32_t MemberNodeCount(const MemberSpec& m)
+{
+    if (!m.nodeArray.empty()) return static_cast<int32_t>(m.nodeArray.size());
+    int32_t n = 0;
+    while (n < static_cast<int32_t>(m.nodes.size()) && m.nodes[static_cast<size_t>(n)] != kNoNode) ++n;
+    return n;
 }
 
 constexpr int32_t CountDiodes(std::span<const MemberSpec> members)

@@ -3,15 +3,16 @@
 #include <memory>
 
 #include "framework/nlcomponent.h"
+#include "models/kit/datapath.h"
 
 namespace qvn::kit {
 
-KDiodeUseValues::KDiodeUseValues(std::span<const DiodeUse> uses)
+KDiodeUseValues::KDiodeUseValues(std::span<const DiodeUse> uses, const OwnRC& own)
 {
     if (uses.size() > kInline) m_More.reserve(uses.size() - kInline);
     for (size_t i = 0; i < uses.size(); ++i) {
-        if (i < kInline) m_Inline[i] = EvaluateDiodeUse(uses[i]);
-        else m_More.push_back(EvaluateDiodeUse(uses[i]));
+        if (i < kInline) m_Inline[i] = EvaluateDiodeUse(uses[i], own);
+        else m_More.push_back(EvaluateDiodeUse(uses[i], own));
     }
 }
 
@@ -20,6 +21,13 @@ std::wstring WidenedDataPath(const std::string& file)
     std::wstring wide(file.size(), L'\0');
     for (size_t i = 0; i < file.size(); ++i) wide[i] = static_cast<wchar_t>(static_cast<unsigned char>(file[i]));
     return wide;
+}
+
+std::wstring DataPathOf(const ModelDescriptor& d)
+{
+    if (!d.dataPath) return std::wstring();
+    if (d.pathRule == DataPathRule::LibraryRelative) return BuildModelDataPath(d.dataPath);
+    return WidenedDataPath(d.dataPath);
 }
 
 namespace {
@@ -32,6 +40,7 @@ std::unique_ptr<KModelComponent> MakeMember(const MemberSpec& m, KModelComponent
     case MemberKind::Diode:
         return std::make_unique<KNLAgModelComponent>(m.name, listHead, n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]);
     case MemberKind::Subckt:
+    case MemberKind::NportF:
         if (m.nodeArray.empty())
             return std::make_unique<KModelComponent>(m.name, listHead, n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7],
                                                      false);
@@ -53,8 +62,20 @@ KKitModel::KKitModel(const ModelDescriptor& descriptor)
 
 KKitModel::~KKitModel() { m_Members.Clear(); }
 
+GridInputs KKitModel::InputsAt(const KSweepIndex& at)
+{
+    GridInputs in;
+    if (ReadsOwnRC(m_Descriptor)) {
+        in.own.r = GetRealParamStrict(kOwnR, at);
+        in.own.c = GetRealParamStrict(kOwnC, at);
+    }
+    in.dataPath = DataPathOf(m_Descriptor);
+    return in;
+}
+
 void KKitModel::SetComponentParameters(const KSweepIndex& at)
 {
+    const GridInputs in = InputsAt(at);
     struct ToMembers {
         const Members& members;
         void Real(size_t m, int32_t index, const KSweepIndex& point, double value)
@@ -67,7 +88,7 @@ void KKitModel::SetComponentParameters(const KSweepIndex& at)
         }
         void Text(size_t m, int32_t index, const std::wstring& text) { members[m].SetStringParam(index, text); }
     } writer{m_Members};
-    WriteGridPoint(m_Descriptor, at, writer);
+    WriteGridPoint(m_Descriptor, at, in, writer);
 }
 
 KKitTables::ParamDefArray::ParamDefArray(std::span<const ParamDefSpec> specs)

@@ -25,7 +25,7 @@ namespace qvn::kit {
 // nine uses (NTX02's size groups, the most of any model) need no allocation.
 class KDiodeUseValues {
 public:
-    explicit KDiodeUseValues(std::span<const DiodeUse> uses);
+    explicit KDiodeUseValues(std::span<const DiodeUse> uses, const OwnRC& own = {});
     const DiodeValues& operator[](size_t use) const { return use < kInline ? m_Inline[use] : m_More[use - kInline]; }
 
 private:
@@ -37,17 +37,38 @@ private:
 // The data path as the host's data block takes it: the narrow text widened by value.
 std::wstring WidenedDataPath(const std::string& file);
 
+// A model's data path by its rule; a path relative to the library is asked of the system and
+// throws std::out_of_range when the library's location cannot be cut (datapath.h).
+std::wstring DataPathOf(const ModelDescriptor& d);
+
+// What one grid-point call works out before its first write and hands to the members.
+struct GridInputs {
+    OwnRC own;  // the model's own "R" and "C", when it reads them
+    std::wstring dataPath;
+};
+
+// One write of a fixed value.
+struct FixedWrite {
+    int32_t index;
+    Setter setter;
+    double value;
+};
+
+// The crestaligne data block's writes after its port count (1) and path (2).
+inline constexpr FixedWrite kNportFFixed[] = {
+    {3, Setter::Integer, 0.0}, {4, Setter::Integer, 1.0}, {5, Setter::Integer, 1.0}, {6, Setter::Integer, 0.0},
+    {7, Setter::Integer, 0.0}, {8, Setter::Real, 290.0},  {9, Setter::Integer, 0.0},
+};
+
 // Writes every parameter of every member for one grid point, in declaration order, each
 // index from 1 up through the setter its kind needs:
 //   writer.Real(member, index, at, value), writer.Integer(member, index, at, value),
 //   writer.Text(member, index, text).
 // Nothing is cached between calls; the values are worked out before the first write.
 template <class Writer>
-void WriteGridPoint(const ModelDescriptor& d, const KSweepIndex& at, Writer& writer)
+void WriteGridPoint(const ModelDescriptor& d, const KSweepIndex& at, const GridInputs& in, Writer& writer)
 {
-    const std::string file = d.dataPath ? d.dataPath : "";
-    const std::wstring wfile = WidenedDataPath(file);
-    const KDiodeUseValues values(d.diodeUses);
+    const KDiodeUseValues values(d.diodeUses, in.own);
 
     for (size_t m = 0; m < d.members.size(); ++m) {
         const MemberSpec& member = d.members[m];
@@ -64,11 +85,26 @@ void WriteGridPoint(const ModelDescriptor& d, const KSweepIndex& at, Writer& wri
             break;
         }
         case MemberKind::Subckt:
-            writer.Text(m, 1, wfile);
+            writer.Text(m, 1, in.dataPath);
             writer.Real(m, 2, at, 1.0);
+            break;
+        case MemberKind::NportF:
+            writer.Integer(m, 1, at, static_cast<double>(MemberNodeCount(member)));
+            writer.Text(m, 2, in.dataPath);
+            for (const FixedWrite& w : kNportFFixed) {
+                if (w.setter == Setter::Integer) writer.Integer(m, w.index, at, w.value);
+                else writer.Real(m, w.index, at, w.value);
+            }
             break;
         }
     }
+}
+
+// The same for a model that reads nothing of its own: its inputs come from its descriptor.
+template <class Writer>
+void WriteGridPoint(const ModelDescriptor& d, const KSweepIndex& at, Writer& writer)
+{
+    WriteGridPoint(d, at, GridInputs{{}, DataPathOf(d)}, writer);
 }
 
 class KKitModel : public KNLAgregateModelEx1 {
@@ -77,6 +113,10 @@ public:
     ~KKitModel() override;
 
     void SetComponentParameters(const KSweepIndex& at) override;
+
+    // The grid point's inputs: the model's own "R" and then "C" when it reads them (a getter
+    // that fails throws rather than giving 0.0), then the data path.
+    GridInputs InputsAt(const KSweepIndex& at);
 
 private:
     // Owns the members and gives them up last to first, also when a later member's
