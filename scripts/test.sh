@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds every configuration and runs every test: native, sanitizers, and the i686 product
-# DLL, which is compiled and checked (32-bit programs cannot run here).
+# Builds every configuration and runs every test: native, sanitizers, the i686 product DLL,
+# compiled and checked, and then the Windows run under Wine (scripts/wine.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh all
@@ -29,3 +29,5 @@ cmake --preset i686 >/dev/null
 cmake --build --preset i686 -j "$jobs"
 bash scripts/check-dll.sh build/i686/TovelPDK_Models.dll
 bash scripts/check-startup.sh build/i686
+
+bash scripts/wine.sh

@@ -49,6 +49,7 @@ protected:
     KItemTransformer m_T{"QDX_TO_TEST", 0};
 };
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(TransformerTest, AttachesToTheHostFactoryAndAnswersAsARecord)
 {
     EXPECT_EQ(m_Host.Transformers().Find("QDX_TO_TEST"), static_cast<IKItemTransformer*>(&m_T));
@@ -62,6 +63,7 @@ TEST_F(TransformerTest, AttachesToTheHostFactoryAndAnswersAsARecord)
     longOne.GetName(&wide);
     EXPECT_EQ(std::wstring(wide), std::wstring(128, L'n'));
 }
+#endif
 
 TEST_F(TransformerTest, FindsByNameAndFallsBackForVerilogA)
 {
@@ -170,6 +172,7 @@ TEST_F(TransformerTest, UniqueAndOnceLines)
     EXPECT_EQ(Lines().size(), 2u);
 }
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(TransformerTest, ModelFilesAsLocalAndNetworkPaths)
 {
     qvnw::SetComputerName("PC");
@@ -196,6 +199,7 @@ TEST_F(TransformerTest, ModelFilesAsLocalAndNetworkPaths)
     EXPECT_STREQ(second, "second");
     qvnw::SetComputerName("QVNHOST");
 }
+#endif
 
 TEST_F(TransformerTest, DefaultExtractorInformationIsOneOfThreeFixedAnswers)
 {
