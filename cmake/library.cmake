@@ -6,6 +6,10 @@ file(GLOB_RECURSE QVN_FRAMEWORK_SRC CONFIGURE_DEPENDS
 file(GLOB_RECURSE QVN_MODEL_SRC CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/models/*.cpp)
 
+if(WIN32)
+  # The library's own formatter in place of msvcrt's.
+  list(APPEND QVN_FRAMEWORK_SRC ${CMAKE_SOURCE_DIR}/src/win32/format.cpp)
+endif()
 add_library(qvnframework OBJECT ${QVN_FRAMEWORK_SRC})
 if(NOT WIN32)
   # Without unique symbols the dynamic loader can really unload the library, so the

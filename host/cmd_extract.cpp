@@ -4,7 +4,9 @@
 #include <fstream>
 #include <sstream>
 
-#include <unistd.h>
+#ifdef __linux__
+#  include <unistd.h>
+#endif
 
 #include "components.h"
 #include "host_element.h"
@@ -19,9 +21,12 @@ namespace {
 
 std::string ProgramFolder()
 {
+    std::string p;
+#ifdef __linux__
     char path[4096] = {};
     const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    std::string p(path, n > 0 ? static_cast<size_t>(n) : 0);
+    p.assign(path, n > 0 ? static_cast<size_t>(n) : 0);
+#endif
     const size_t slash = p.rfind('/');
     return slash == std::string::npos ? "." : p.substr(0, slash);
 }
@@ -32,7 +37,11 @@ void PlaceExtractMap()
     if (!in) return;
     std::ostringstream text;
     text << in.rdbuf();
+#ifdef _WIN32
+    (void)text;  // on Windows the map is a real file next to the executable already
+#else
     qvnw::DefineFile(std::string(kBinFolder) + "\\Extract_map.txt", text.str());
+#endif
 }
 
 std::string HResult(HRESULT hr)
@@ -60,8 +69,10 @@ void PrintReports(const Host& host, const HostElement& element)
     for (const auto& m : element.Reports())
         std::printf("element %s%s: %s\n", m.warning ? "warning" : "error", m.fatal ? " (fatal)" : "",
                     Utf8(m.text.c_str()).c_str());
+#ifndef _WIN32  // recorded by the project's Win32 layer only
     for (const auto& box : qvnw::MessageBoxes())
         std::printf("message box [%s]: %s\n", box.caption.c_str(), box.text.c_str());
+#endif
     for (const auto& a : host.Asserts())
         std::printf("report %s(%d) %s: %s\n", a.file.c_str(), a.line, a.hasKind ? a.kind.c_str() : "-", a.text.c_str());
 }

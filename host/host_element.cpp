@@ -1,5 +1,7 @@
 #include "host_element.h"
 
+#include "qvn/host.h"
+
 namespace standin {
 
 HostElement::HostElement(std::wstring name) : m_Name(std::move(name)) {}
@@ -86,6 +88,7 @@ HRESULT QVN_STDCALL HostElement::PostMessage(int32_t kind, int32_t code, const w
 HRESULT QVN_STDCALL HostElement::GetIntProperty(const char* name, int32_t* value)
 {
     if (!name || !value) return E_POINTER;
+    if (m_ThrowOnProperty) throw KFatalErrorExcept("The element lost its properties");
     auto it = m_Properties.find(name);
     if (it == m_Properties.end()) return E_FAIL;
     *value = it->second;

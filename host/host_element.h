@@ -38,6 +38,8 @@ public:
     HostElement& OfferUnitDisplay(bool on) { m_OfferUnitDisplay = on; return *this; }
     HostElement& SetProperty(const std::string& name, int32_t value) { m_Properties[name] = value; return *this; }
     HostElement& RemoveProperty(const std::string& name) { m_Properties.erase(name); return *this; }
+    // Reading a property throws the host's fatal error.
+    HostElement& ThrowOnProperty(bool on) { m_ThrowOnProperty = on; return *this; }
     // A failing temperature read answers E_FAIL.
     HostElement& SetTemperature(double kelvin, bool fails = false)
     {
@@ -110,6 +112,7 @@ private:
     bool m_OfferProperties = true;
     bool m_OfferSettings = true;
     bool m_OfferUnitDisplay = false;
+    bool m_ThrowOnProperty = false;
     std::map<std::string, int32_t> m_Properties;
     std::vector<std::pair<std::string, int32_t>> m_Writes;
     double m_Temperature = 290.0;

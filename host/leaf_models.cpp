@@ -65,6 +65,7 @@ HRESULT QVN_STDCALL LeafModel::QueryInterface(REFIID riid, void** out)
 {
     if (!out) return E_POINTER;
     *out = nullptr;
+    if (m_Throwing && riid == qvn::kIID_IKQuerryShell) throw std::runtime_error("the leaf has no shell to show");
     if (riid == qvn::kIID_IKElectModel || riid == qvn::kIID_IUnknown)
         *out = static_cast<IKElectModel*>(this);
     else if (riid == qvn::kIID_IKReportOpPoint)
@@ -102,6 +103,7 @@ HRESULT QVN_STDCALL LeafModel::Initialize(IKParameterData* sweep, IKEnumParamDat
 
 HRESULT QVN_STDCALL LeafModel::SetOpPointPrefix(const char* prefix)
 {
+    if (m_Throwing) throw std::runtime_error("the leaf lost its prefix");
     m_Prefixes.push_back(prefix ? prefix : "(null)");
     return S_OK;
 }

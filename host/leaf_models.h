@@ -69,6 +69,8 @@ public:
     const std::vector<std::string>& Prefixes() const { return m_Prefixes; }
     const std::vector<IUnknown*>& Contexts() const { return m_Contexts; }
     void SetFailure(LeafFailure failure) { m_Failure = failure; }
+    // Its operating-point prefix and its query for the shell interface throw.
+    void SetThrowing(bool on) { m_Throwing = on; }
 
     HRESULT QVN_STDCALL QueryInterface(REFIID riid, void** out) override;
     ULONG QVN_STDCALL AddRef() override { return static_cast<ULONG>(++m_Refs); }
@@ -115,6 +117,7 @@ private:
     std::wstring m_Element;
     int32_t m_Refs = 0;
     LeafFailure m_Failure = LeafFailure::None;
+    bool m_Throwing = false;
     std::vector<Capture> m_Captures;
     std::vector<std::string> m_Prefixes;
     std::vector<IUnknown*> m_Contexts;

@@ -21,32 +21,32 @@ HRESULT QVN_STDCALL CountedObject::QueryInterface(REFIID riid, void** out)
     return E_NOINTERFACE;
 }
 
-HRESULT QVN_STDCALL ExtractorInfoObject::GetKind(int32_t* kind) const
+HRESULT QVN_STDCALL ExtractorInfoObject::GetKind(int32_t* kind)
 {
     *kind = m_Kind;
     return S_OK;
 }
-HRESULT QVN_STDCALL ExtractorInfoObject::GetIndex(int32_t* index) const
+HRESULT QVN_STDCALL ExtractorInfoObject::GetIndex(int32_t* index)
 {
     *index = -1;
     return S_OK;
 }
-HRESULT QVN_STDCALL ExtractorInfoObject::GetText(const char** text) const
+HRESULT QVN_STDCALL ExtractorInfoObject::GetText(const char** text)
 {
     *text = m_Text.c_str();
     return S_OK;
 }
-HRESULT QVN_STDCALL ExtractorInfoObject::GetOther(void** other) const
+HRESULT QVN_STDCALL ExtractorInfoObject::GetOther(void** other)
 {
     *other = nullptr;
     return S_FALSE;
 }
-HRESULT QVN_STDCALL ExtractorInfoObject::GetFlags(int32_t* flags) const
+HRESULT QVN_STDCALL ExtractorInfoObject::GetFlags(int32_t* flags)
 {
     *flags = 0x100000;
     return S_OK;
 }
-HRESULT QVN_STDCALL ExtractorInfoObject::GetSweep(int32_t* count, double* first, double* last, int32_t* sweepWord) const
+HRESULT QVN_STDCALL ExtractorInfoObject::GetSweep(int32_t* count, double* first, double* last, int32_t* sweepWord)
 {
     *count = 2;
     *first = m_Values[0];
@@ -54,7 +54,7 @@ HRESULT QVN_STDCALL ExtractorInfoObject::GetSweep(int32_t* count, double* first,
     *sweepWord = 0x4000000;
     return S_OK;
 }
-HRESULT QVN_STDCALL ExtractorInfoObject::GetValues(int32_t* count, const double** values) const
+HRESULT QVN_STDCALL ExtractorInfoObject::GetValues(int32_t* count, const double** values)
 {
     *count = 2;
     *values = m_Values;

@@ -30,13 +30,13 @@ private:
 class ExtractorInfoObject : public IKExtractorInfo {
 public:
     ExtractorInfoObject(int32_t kind, std::string text) : m_Kind(kind), m_Text(std::move(text)) {}
-    HRESULT QVN_STDCALL GetKind(int32_t* kind) const override;
-    HRESULT QVN_STDCALL GetIndex(int32_t* index) const override;
-    HRESULT QVN_STDCALL GetText(const char** text) const override;
-    HRESULT QVN_STDCALL GetOther(void** other) const override;
-    HRESULT QVN_STDCALL GetFlags(int32_t* flags) const override;
-    HRESULT QVN_STDCALL GetSweep(int32_t* count, double* first, double* last, int32_t* sweepWord) const override;
-    HRESULT QVN_STDCALL GetValues(int32_t* count, const double** values) const override;
+    HRESULT QVN_STDCALL GetKind(int32_t* kind) override;
+    HRESULT QVN_STDCALL GetIndex(int32_t* index) override;
+    HRESULT QVN_STDCALL GetText(const char** text) override;
+    HRESULT QVN_STDCALL GetOther(void** other) override;
+    HRESULT QVN_STDCALL GetFlags(int32_t* flags) override;
+    HRESULT QVN_STDCALL GetSweep(int32_t* count, double* first, double* last, int32_t* sweepWord) override;
+    HRESULT QVN_STDCALL GetValues(int32_t* count, const double** values) override;
 
 private:
     int32_t m_Kind;

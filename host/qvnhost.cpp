@@ -119,8 +119,11 @@ int Usage()
 // What the library told the host and the user besides its return values.
 void PrintHostReports(const standin::Host& host)
 {
+#ifndef _WIN32
+    // Message boxes are recorded by the project's Win32 layer only; on Windows they are real.
     for (const auto& box : qvnw::MessageBoxes())
         std::printf("message box [%s]: %s\n", box.caption.c_str(), box.text.c_str());
+#endif
     for (const auto& m : host.UserMessages())
         std::printf("user message [%s]: %s\n", m.hasCaption ? Utf8(m.caption.c_str()).c_str() : "(null)",
                     Utf8(m.text.c_str()).c_str());

@@ -1,8 +1,74 @@
 #include "standin.h"
 
+#include "qvn/simoptions.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+
+#ifdef _WIN32
+#include "modules/served.h"
+
+// On Windows the host modules are real DLLs in the executable's folder; defining a module's
+// exports serves them to it.
+namespace qvnw {
+using Exports = std::vector<std::pair<std::string, void*>>;
+namespace {
+
+std::string ExecutableFolder()
+{
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH - 1);
+    std::string p = path;
+    return p.substr(0, p.find_last_of('\\'));
+}
+
+struct ServedModule {
+    HMODULE module;
+    PFN_StandinServe serve;
+};
+
+std::map<std::string, ServedModule>& ServedModules()
+{
+    static std::map<std::string, ServedModule> modules;
+    return modules;
+}
+
+// The module of that name next to the executable, loaded once.
+ServedModule* Module(const std::string& winPath)
+{
+    const std::string name = winPath.substr(winPath.find_last_of('\\') + 1);
+    auto& modules = ServedModules();
+    auto it = modules.find(name);
+    if (it != modules.end()) return &it->second;
+    HMODULE m = LoadLibraryA((ExecutableFolder() + "\\" + name).c_str());
+    auto serve = m ? reinterpret_cast<PFN_StandinServe>(reinterpret_cast<void*>(GetProcAddress(m, "StandinServe")))
+                   : nullptr;
+    if (!serve) throw std::runtime_error("the host module " + name + " is missing next to the executable");
+    return &modules.emplace(name, ServedModule{m, serve}).first->second;
+}
+
+}  // namespace
+
+void DefineModule(const std::string& winPath, const Exports& exports)
+{
+    ServedModule* m = Module(winPath);
+    m->serve(nullptr, nullptr);
+    for (const auto& [name, function] : exports) m->serve(name.c_str(), function);
+}
+
+void RemoveModule(const std::string& winPath)
+{
+    if (ServedModule* m = Module(winPath)) m->serve(nullptr, nullptr);
+}
+
+void ResetModules()
+{
+    for (auto& [name, m] : ServedModules()) m.serve(nullptr, nullptr);
+}
+
+}  // namespace qvnw
+#endif
 
 namespace standin {
 
@@ -83,10 +149,15 @@ public:
         return *out ? S_OK : E_FAIL;
     }
     QVN_NOOP_SLOT(60) QVN_NOOP_SLOT(61) QVN_NOOP_SLOT(62) QVN_NOOP_SLOT(63) QVN_NOOP_SLOT(64) QVN_NOOP_SLOT(65)
-    HRESULT QVN_STDCALL GetSimulatorOptions(uint32_t, const char*, IUserOptions** out) override
+    HRESULT QVN_STDCALL GetSimulatorOptions(uint32_t, const char* code, IUserOptions** out) override
     {
-        if (out) *out = nullptr;
-        return E_NOTIMPL;
+        Host::Current().NoteOptionCode(code);
+        if (!out) return E_POINTER;
+        IUserOptions* set = code && std::strcmp(code, "HB") == 0 ? Host::Current().HBOptions() : nullptr;
+        if (!set) return E_FAIL;
+        set->AddRef();
+        *out = set;
+        return S_OK;
     }
     QVN_NOOP_SLOT(67) QVN_NOOP_SLOT(68)
     HRESULT QVN_STDCALL ReportAssert(const char* text, const char* file, int32_t line, const char* kind,
@@ -142,10 +213,12 @@ Host::Host() : m_CommonFolder(kBinFolder)
     if (g_Current) throw std::logic_error("one stand-in host at a time");
     g_Current = this;
     qvnw::ResetModules();
+#ifndef _WIN32
     qvnw::ResetFiles();
     qvnw::ClearMessageBoxes();
     qvnw::ClearDebugReports();
     qvnw::SetProcessImage(kExePath);
+#endif
     for (const auto& f : kRecordFunctions) m_Offers[f.name] = Offer::Plain;
     m_BuiltIns = MakeBuiltinRecords(m_LeafFactory);
     m_Transformers = std::make_unique<class Transformers>();
@@ -244,8 +317,12 @@ void Host::RemoveCommonExport(const std::string& name)
 
 void Host::SetQvnDir(const char* folder)
 {
+#ifdef _WIN32
+    _putenv_s("qvndir", folder ? folder : "");  // an empty value removes it
+#else
     if (folder) setenv("qvndir", folder, 1);
     else unsetenv("qvndir");
+#endif
 }
 
 std::string Host::DefaultPlace(const std::string& realPath)
@@ -257,10 +334,23 @@ HMODULE Host::Load(const std::string& realPath) { return Load(realPath, DefaultP
 
 HMODULE Host::Load(const std::string& realPath, const std::string& winPath)
 {
+#ifdef _WIN32
+    // Windows loads the library where it really is; a path of the build machine names the
+    // same file on Wine's drive Z:.
+    (void)winPath;
+    std::string path = realPath;
+    if (!path.empty() && path[0] == '/') path.insert(0, "Z:");
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    HMODULE module = LoadLibraryA(path.c_str());
+    if (module) m_Loaded[module] = path;
+    return module;
+#else
     qvnw::DefineModuleFile(winPath, realPath);
     HMODULE module = LoadLibraryA(winPath.c_str());
     if (module) m_Loaded[module] = winPath;
     return module;
+#endif
 }
 
 void Host::Unload(HMODULE module)
@@ -349,8 +439,10 @@ void Host::ClearRecords()
     m_UserMessages.clear();
     m_Events.clear();
     m_Calls.clear();
+#ifndef _WIN32
     qvnw::ClearMessageBoxes();
     qvnw::ClearDebugReports();
+#endif
 }
 
 HRESULT Host::ReportAssert(const char* text, const char* file, int line, const char* kind, const wchar_t* path)
@@ -358,6 +450,7 @@ HRESULT Host::ReportAssert(const char* text, const char* file, int line, const c
     std::lock_guard lock(m_Lock);
     m_Asserts.push_back({text ? text : "", file ? file : "", line, kind != nullptr, kind ? kind : "",
                          path ? path : L""});
+    if (m_ReportAssertThrows) throw std::runtime_error("the host could not take the report");
     return S_OK;
 }
 

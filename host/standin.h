@@ -71,6 +71,11 @@ public:
     // by default and follow OfferRecordFunction like the record functions.
     class Transformers& Transformers() { return *m_Transformers; }
     IHostUnits* UnitsObject() const { return m_Units; }
+    // The option set that the common object hands out for the code "HB"; null: none.
+    void SetHBOptions(IUserOptions* set) { m_HBOptions = set; }
+    IUserOptions* HBOptions() const { return m_HBOptions; }
+    const std::vector<std::string>& OptionCodes() const { return m_OptionCodes; }
+    void NoteOptionCode(const char* code) { m_OptionCodes.push_back(code ? code : "(null)"); }
     // What the common object's query at slot 16 answers (default 0).
     void SetQueryState(int32_t state) { m_QueryState = state; }
     int32_t QueryState() const { return m_QueryState; }
@@ -102,6 +107,8 @@ public:
     const std::vector<std::string>& Messages() const { return m_Messages; }
     const std::vector<UserMessage>& UserMessages() const { return m_UserMessages; }
     void ScriptUserAnswers(const std::vector<int>& answers) { m_UserAnswers = answers; }
+    // ReportAssert records the report and then throws, as a host in trouble may.
+    void SetReportAssertThrows(bool on) { m_ReportAssertThrows = on; }
     int GetterCalls(const std::string& getter) const;
     void SetGetterAnswersNull(const std::string& getter, bool null);
     void ClearRecords();
@@ -139,11 +146,14 @@ private:
     std::vector<std::string> m_Messages;
     std::vector<UserMessage> m_UserMessages;
     std::vector<int> m_UserAnswers;
+    bool m_ReportAssertThrows = false;
     std::map<std::string, int> m_GetterCalls;
     std::map<std::string, bool> m_GetterNull;
     std::map<HMODULE, std::string> m_Loaded;
     std::vector<std::pair<std::string, void*>> m_ExtraEleFact;
     IHostUnits* m_Units = nullptr;
+    IUserOptions* m_HBOptions = nullptr;
+    std::vector<std::string> m_OptionCodes;
     int32_t m_QueryState = 0;
     std::unique_ptr<class Transformers> m_Transformers;
     LeafModelFactory m_LeafFactory;

@@ -13,5 +13,11 @@ bad=0
 for d in $(echo "$dump" | awk '/DLL Name:/ {print $3}'); do
   if ! [[ "$d" =~ $allowed ]]; then echo "$dll needs $d"; bad=1; fi
 done
+# msvcrt's printf family and _gcvt_s write three-digit exponents: the library formats with its own.
+for f in _snprintf _vsnprintf _snwprintf _vsnwprintf _vscprintf _vscwprintf _gcvt_s; do
+  if echo "$dump" | awk '/DLL Name:/ {dll=$3} dll ~ /^msvcrt/ && NF == 3 {print $3}' | grep -qx "$f"; then
+    echo "$dll imports msvcrt's $f"; bad=1
+  fi
+done
 [ $bad -eq 0 ] || exit 1
 echo "$dll: 32-bit PE, no exports, imports: $(echo "$dump" | awk '/DLL Name:/ {printf "%s ", $3}')"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds every configuration and runs every test: native, sanitizers, and the i686 product
-# DLL, which is compiled and checked (32-bit programs cannot run here).
+# Builds every configuration and runs every test: native, sanitizers, the i686 product DLL,
+# compiled and checked, and then the Windows run under Wine (scripts/wine.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh all
@@ -14,6 +14,13 @@ for preset in native sanitize; do
   ctest --preset "$preset" -j "$jobs"
 done
 
+# The thread sanitizer runs the multi-threaded test alone; any report it makes fails the run.
+echo "== tsan build"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs"
+echo "== tsan tests"
+TSAN_OPTIONS="halt_on_error=1 exitcode=66 ${TSAN_OPTIONS:-}" ctest --preset tsan -j 1
+
 echo "== fuzz targets"
 bash scripts/fuzz.sh
 
@@ -22,3 +29,5 @@ cmake --preset i686 >/dev/null
 cmake --build --preset i686 -j "$jobs"
 bash scripts/check-dll.sh build/i686/TovelPDK_Models.dll
 bash scripts/check-startup.sh build/i686
+
+bash scripts/wine.sh

@@ -35,7 +35,9 @@ struct Outcome {
 
 inline Outcome RunHost(const std::string& library, const std::string& arguments)
 {
-    const std::string command = "'" + std::string(QVN_QVNHOST) + "' --library '" + library + "' " + arguments + " 2>&1";
+    std::string command = "'";
+    command += QVN_QVNHOST;
+    command += "' --library '" + library + "' " + arguments + " 2>&1";
     Outcome out;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return out;

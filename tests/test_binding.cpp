@@ -7,15 +7,18 @@ namespace {
 
 const std::string kBindCaption = "Kestrune-Binding to ele_fact.dll";
 
+#ifndef _WIN32
 int CountBoxes(const std::string& text)
 {
     int n = 0;
     for (const auto& b : qvnw::MessageBoxes()) n += b.text == text;
     return n;
 }
+#endif
 
 using BindingTest = ProbeTest;
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(BindingTest, RecordAttachesAtLoadAndIsRemovedAtUnload)
 {
     LoadProbe();
@@ -29,6 +32,7 @@ TEST_F(BindingTest, RecordAttachesAtLoadAndIsRemovedAtUnload)
     EXPECT_FALSE(m_Host.CatalogueEvents()[1].attached);
     EXPECT_EQ(m_Host.CatalogueEvents()[1].name, L"PROBE");
 }
+#endif
 
 TEST_F(BindingTest, LibraryLoadsAndUnloadsRepeatedly)
 {
@@ -42,6 +46,7 @@ TEST_F(BindingTest, LibraryLoadsAndUnloadsRepeatedly)
     EXPECT_EQ(m_Host.CallCounts()["QVN_RemoveEleRecord"], 3);
 }
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(BindingTest, DecoratedNamesBindWithoutABox)
 {
     for (const auto& f : standin::kRecordFunctions) m_Host.OfferRecordFunction(f.name, standin::Offer::Decorated);
@@ -51,7 +56,9 @@ TEST_F(BindingTest, DecoratedNamesBindWithoutABox)
     m_Api->getSysBlockRecord(1, 2);
     EXPECT_EQ(m_Host.CallCounts()["QVN_GetSysBlockRecord"], 1);
 }
+#endif
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(BindingTest, MissingFunctionShowsOneBoxPerBindingAttempt)
 {
     m_Host.OfferRecordFunction("QVN_GetSysBlockRecord", standin::Offer::Missing);
@@ -74,7 +81,9 @@ TEST_F(BindingTest, MissingFunctionShowsOneBoxPerBindingAttempt)
     EXPECT_EQ(found, m_Api->probeRecord);
     EXPECT_EQ(CountBoxes(text), 3);
 }
+#endif
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(BindingTest, MissingLibraryIsShownOnceAndEveryCallDoesNothing)
 {
     m_Host.RemoveEleFact();
@@ -95,6 +104,7 @@ TEST_F(BindingTest, MissingLibraryIsShownOnceAndEveryCallDoesNothing)
     EXPECT_EQ(qvnw::MessageBoxes().size(), 1u);
     EXPECT_TRUE(m_Host.Catalogue().empty());
 }
+#endif
 
 TEST_F(BindingTest, UnknownElementLeavesTheOutPointerAsSet)
 {
@@ -116,6 +126,7 @@ struct BindProcCase {
     const char* box;
 };
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(BindingTest, BindHostProcTriesPlainThenDecoratedName)
 {
     static int target;
@@ -145,7 +156,9 @@ TEST_F(BindingTest, BindHostProcTriesPlainThenDecoratedName)
         }
     }
 }
+#endif
 
+#ifndef _WIN32  // native only: the installation at C:\QVN of the project's Win32 layer
 TEST_F(BindingTest, ModuleDirPathFindsTheModulesFolder)
 {
     LoadProbe();
@@ -159,5 +172,6 @@ TEST_F(BindingTest, ModuleDirPathFindsTheModulesFolder)
     m_Api->moduleDirPath(out, 16, "a_long_file_name.dll", nullptr);
     EXPECT_STREQ(out, "C:\\QVN\\bin\\a_lo");  // size - 1 characters and the terminator
 }
+#endif
 
 }  // namespace

@@ -97,6 +97,7 @@ class BmxTest : public ModelHostTest {};
 // ---------------------------------------------------------------------------------------
 // The catalogue
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(BmxTest, MixersAttachInTheFixedOrderAndAreRemovedInReverse)
 {
     const std::vector<std::wstring> attached = AttachedNames(true);
@@ -114,6 +115,7 @@ TEST_F(BmxTest, MixersAttachInTheFixedOrderAndAreRemovedInReverse)
 
     ExpectRemovedInReverse(attached, true);
 }
+#endif
 
 TEST_F(BmxTest, AReloadedLibraryAttachesTheSameRecordsAgain)
 {

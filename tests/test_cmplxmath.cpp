@@ -49,6 +49,7 @@ protected:
         m_Host.ClearRecords();
         return out;
     }
+#ifndef _WIN32
     int Boxes(const std::string& text)
     {
         int n = 0;
@@ -61,6 +62,7 @@ protected:
         }
         return n;
     }
+#endif
 
     standin::Host m_Host;
     standin::CmplxMathObject m_Math;
@@ -80,7 +82,7 @@ void ExpectNear(const complex& a, const complex& b, double tolerance, const std:
     EXPECT_NEAR(a.imag(), b.imag(), tolerance) << what;
 }
 
-complex** Rows(const KCmplxMtxData& m)
+[[maybe_unused]] complex** Rows(const KCmplxMtxData& m)
 {
     complex** rows = nullptr;
     m.GetData(&rows);
@@ -89,6 +91,7 @@ complex** Rows(const KCmplxMtxData& m)
 
 // Conductances g1 from node 1 to node 3 and g2 from node 3 to node 2, with node 3 internal:
 // the two outer nodes see the series conductance g1 g2 / (g1 + g2) between them.
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(CmplxMathTest, ReduceEliminatesTheLastNodes)
 {
     OfferObject();
@@ -114,6 +117,7 @@ TEST_F(CmplxMathTest, ReduceEliminatesTheLastNodes)
     EXPECT_TRUE(Reports().empty());
     EXPECT_TRUE(qvnw::MessageBoxes().empty());
 }
+#endif
 
 TEST_F(CmplxMathTest, ReduceIntoTheSameSizeCopiesWithoutTheHost)
 {
@@ -223,6 +227,7 @@ TEST_F(CmplxMathTest, ObjectIsFetchedOnceAndKept)
     EXPECT_TRUE(Reports().empty());
 }
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(CmplxMathTest, DecoratedExportBindsWithoutABox)
 {
     OfferObject("_QVN_GetCmplxMathObj@4");
@@ -235,7 +240,9 @@ TEST_F(CmplxMathTest, DecoratedExportBindsWithoutABox)
     EXPECT_TRUE(std::any_of(attempts.begin(), attempts.end(),
                             [](const std::string& a) { return a.rfind("ele_fact.dll @ ", 0) == 0; }));
 }
+#endif
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(CmplxMathTest, MissingExportIsShownAtEveryUseAndNothingIsCalled)
 {
     LoadMathLib();
@@ -249,7 +256,9 @@ TEST_F(CmplxMathTest, MissingExportIsShownAtEveryUseAndNothingIsCalled)
     EXPECT_EQ(Reports(), std::vector<std::string>(4, "qvn_math_obj@73 CF"));
     EXPECT_TRUE(m_Math.Calls().empty());
 }
+#endif
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(CmplxMathTest, MissingLibraryIsShownOnce)
 {
     m_Host.RemoveEleFact();
@@ -262,7 +271,9 @@ TEST_F(CmplxMathTest, MissingLibraryIsShownOnce)
     EXPECT_EQ(qvnw::MessageBoxes().size(), 1u);
     EXPECT_EQ(Reports(), std::vector<std::string>(2, "qvn_math_obj@73 CF"));
 }
+#endif
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(CmplxMathTest, AnObjectRefusedIsAskedForAgain)
 {
     OfferObject();
@@ -277,6 +288,7 @@ TEST_F(CmplxMathTest, AnObjectRefusedIsAskedForAgain)
     EXPECT_EQ(m_Math.Fetches(), 2);
     EXPECT_TRUE(qvnw::MessageBoxes().empty());
 }
+#endif
 
 TEST_F(CmplxMathTest, FailedSizeChecksNeverReachTheHost)
 {

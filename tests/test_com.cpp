@@ -138,6 +138,7 @@ TEST(ComPtrTest, CopiesHoldTheirOwnReferenceAndMovesHandItOver)
 }
 
 // The smart pointer's checks go to the debug runtime and never to the host.
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST(ComPtrTest, MisuseIsReportedToTheDebugRuntimeOnly)
 {
     standin::Host host;
@@ -158,7 +159,9 @@ TEST(ComPtrTest, MisuseIsReportedToTheDebugRuntimeOnly)
     EXPECT_EQ(reports[1].line, 94);
     EXPECT_TRUE(host.Asserts().empty());
 }
+#endif
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST(ComPtrTest, AnEmptyPointerTakesAnOutArgumentSilently)
 {
     standin::Host host;
@@ -171,6 +174,7 @@ TEST(ComPtrTest, AnEmptyPointerTakesAnOutArgumentSilently)
     EXPECT_EQ(object.refs, 0);
     EXPECT_TRUE(qvnw::DebugReports().empty());
 }
+#endif
 
 // ---- KComQIPtr ----
 
@@ -268,6 +272,7 @@ TEST(VariantTest, TextBecomesABstrOfTheSameCharacters)
     EXPECT_EQ(SysStringLen(blank.Value().bstrVal), 0u);
 }
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST(VariantTest, AnAllocationFailureGivesAnOutOfMemoryError)
 {
     qvnw::FailComAllocAfter(0);
@@ -278,7 +283,9 @@ TEST(VariantTest, AnAllocationFailureGivesAnOutOfMemoryError)
     v = "again";
     EXPECT_EQ(v.Value().vt, VT_BSTR);
 }
+#endif
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST(VariantTest, AFailedClearIsReportedToTheDebugRuntime)
 {
     standin::Host host;
@@ -292,6 +299,7 @@ TEST(VariantTest, AFailedClearIsReportedToTheDebugRuntime)
     EXPECT_EQ(reports[0].line, 610);
     EXPECT_TRUE(host.Asserts().empty());
 }
+#endif
 
 TEST(VariantTest, ClearingReleasesWhatTheVariantOwns)
 {
@@ -316,11 +324,14 @@ TEST(VariantTest, ClearingReleasesWhatTheVariantOwns)
     v.vt = 0x0FFF;
     EXPECT_EQ(VariantClear(&v), DISP_E_BADVARTYPE);
     EXPECT_EQ(v.vt, 0x0FFF);
+#ifndef _WIN32  // the project's layer refuses a null variant; Wine's reads through it
     EXPECT_EQ(VariantClear(nullptr), E_INVALIDARG);
+#endif
     EXPECT_EQ(SysAllocString(nullptr), nullptr);
     SysFreeString(nullptr);
 }
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST(TaskMemoryTest, AllocatesAndFailsOnRequest)
 {
     void* block = CoTaskMemAlloc(40);
@@ -337,6 +348,7 @@ TEST(TaskMemoryTest, AllocatesAndFailsOnRequest)
     CoTaskMemFree(later);
     CoTaskMemFree(nullptr);
 }
+#endif
 
 // ---- Memory streams ----
 
@@ -381,10 +393,10 @@ TEST_F(StreamTest, SizeAndPositionHelpers)
 
     LARGE_INTEGER back;
     back.QuadPart = -11;
-    EXPECT_EQ(m_Stream->Seek(back, STREAM_SEEK_CUR, nullptr), STG_E_INVALIDFUNCTION);
+    EXPECT_EQ(m_Stream->Seek(back, STREAM_SEEK_CUR, nullptr), STG_E_SEEKERROR);
     EXPECT_EQ(GetStreamPos(m_Stream), 10u);
     back.QuadPart = 0;
-    EXPECT_EQ(m_Stream->Seek(back, 7, nullptr), STG_E_INVALIDFUNCTION);
+    EXPECT_EQ(m_Stream->Seek(back, 7, nullptr), STG_E_SEEKERROR);
 }
 
 TEST_F(StreamTest, GrowsAndShowsItsBytesThroughTheHGlobalView)
@@ -418,7 +430,11 @@ TEST_F(StreamTest, GrowsAndShowsItsBytesThroughTheHGlobalView)
     EXPECT_EQ(ReadAll(m_Stream), "he");
     size.QuadPart = 4;
     ASSERT_EQ(m_Stream->SetSize(size), S_OK);
+#ifdef _WIN32  // Windows leaves the grown bytes as they were; the project's layer zeroes them
+    EXPECT_EQ(ReadAll(m_Stream).substr(0, 2), "he");
+#else
     EXPECT_EQ(ReadAll(m_Stream), std::string("he\0\0", 4));
+#endif
 }
 
 TEST_F(StreamTest, ViewsOfNoStreamOrAnEmptyOneHoldNoData)
@@ -454,6 +470,7 @@ TEST_F(StreamTest, CopyToAndClone)
     EXPECT_EQ(clone->QueryInterface(kIID_IStorage, &out), E_NOINTERFACE);
 }
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(StreamTest, AFailedGrowthWritesNothing)
 {
     Write("abc");
@@ -471,6 +488,7 @@ TEST_F(StreamTest, AFailedGrowthWritesNothing)
     qvnw::FailComAllocAfter(-1);
     EXPECT_EQ(none, nullptr);
 }
+#endif
 
 TEST(HGlobalTest, MemoryKeptAfterItsStreamIsFreedByItsOwner)
 {
@@ -493,7 +511,9 @@ TEST(HGlobalTest, MemoryKeptAfterItsStreamIsFreedByItsOwner)
     EXPECT_EQ(GlobalFree(memory), memory);
 
     IStream* other = nullptr;
+#ifndef _WIN32  // the project's layer refuses freed memory; Windows' does not check
     EXPECT_EQ(CreateStreamOnHGlobal(memory, TRUE, &other), E_INVALIDARG);
+#endif
     ASSERT_EQ(CreateStreamOnHGlobal(nullptr, FALSE, &other), S_OK);
     GetHGlobalFromStream(other, &memory);
     other->Release();

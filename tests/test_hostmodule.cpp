@@ -11,6 +11,7 @@ using HostModuleTest = ProbeTest;
 
 const char kCommonInInstall[] = "C:\\QVN\\common";
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(HostModuleTest, BareNameIsRetriedInTheQvndirFolderAndTheDirectoryRestored)
 {
     m_Host.PlaceCommonLibrary(kCommonInInstall);
@@ -24,7 +25,9 @@ TEST_F(HostModuleTest, BareNameIsRetriedInTheQvndirFolderAndTheDirectoryRestored
     ASSERT_GE(attempts.size(), 2u);
     EXPECT_EQ(attempts.back(), std::string("QVN_Common.dll @ ") + kCommonInInstall);
 }
+#endif
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(HostModuleTest, WithoutQvndirABareNameThatFailsShowsTheMissingModuleBox)
 {
     m_Host.PlaceCommonLibrary(kCommonInInstall);
@@ -34,7 +37,9 @@ TEST_F(HostModuleTest, WithoutQvndirABareNameThatFailsShowsTheMissingModuleBox)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Unable to load the required module: QVN_Common.dll.");
 }
+#endif
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(HostModuleTest, AFullPathIsNeverRetried)
 {
     m_Host.SetQvnDir(kCommonInInstall);
@@ -46,7 +51,9 @@ TEST_F(HostModuleTest, AFullPathIsNeverRetried)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Unable to load the required module: D:\\nowhere\\QVN_Common.dll.");
 }
+#endif
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(HostModuleTest, MissingProcedureNamesTheProcedureFirstAndTheModuleSecond)
 {
     HWND window = reinterpret_cast<HWND>(0x77);
@@ -61,7 +68,9 @@ TEST_F(HostModuleTest, MissingProcedureNamesTheProcedureFirstAndTheModuleSecond)
     EXPECT_EQ(boxes[0].owner, window);
     EXPECT_EQ(boxes[0].flags, 0x10u);
 }
+#endif
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(HostModuleTest, QuietFlagSuppressesBothBoxes)
 {
     LoadProbe();
@@ -69,6 +78,7 @@ TEST_F(HostModuleTest, QuietFlagSuppressesBothBoxes)
     EXPECT_EQ(m_Api->loadHostModuleProc("Missing.dll", "Anything", true), nullptr);
     EXPECT_TRUE(qvnw::MessageBoxes().empty());
 }
+#endif
 
 TEST_F(HostModuleTest, AGetterThatGaveNullIsAskedAgainAndOneThatGaveAnObjectIsNot)
 {
@@ -85,6 +95,7 @@ TEST_F(HostModuleTest, AGetterThatGaveNullIsAskedAgainAndOneThatGaveAnObjectIsNo
 }
 
 // A handle that the layer never gave out is refused, not read.
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST(ModuleHandleTest, UnknownHandlesAreRefused)
 {
     standin::Host host;
@@ -102,6 +113,7 @@ TEST(ModuleHandleTest, UnknownHandlesAreRefused)
     EXPECT_NE(GetProcAddress(common, "QVN_GetCommonObject"), nullptr);
     EXPECT_TRUE(FreeLibrary(common));
 }
+#endif
 
 TEST(CommonQueryTest, TrueExactlyWhenTheCommonObjectAnswersZero)
 {
@@ -113,6 +125,7 @@ TEST(CommonQueryTest, TrueExactlyWhenTheCommonObjectAnswersZero)
     EXPECT_TRUE(qvn::IsCommonQueryClear());
 }
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(HostModuleTest, CaptionOfALibraryPathWithoutBackslashIsTheWholePath)
 {
     qvnw::DefineModuleFile("C:TovelProbe.dll", QVN_PROBE_LIBRARY);
@@ -122,5 +135,6 @@ TEST_F(HostModuleTest, CaptionOfALibraryPathWithoutBackslashIsTheWholePath)
     EXPECT_STREQ(entry()->messageCaption(), "QVN - C:TovelProbe.dll");
     FreeLibrary(module);
 }
+#endif
 
 }  // namespace

@@ -189,6 +189,7 @@ TEST_F(MatrixTest, AssignmentBetweenDifferentSizesCopiesOnlyTheCommonPart)
     EXPECT_EQ(m_Host.Asserts().size(), 4u);
 }
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(MatrixTest, FailedIndexCheckIsReportedAndStaysInsideTheStorage)
 {
     KCmplxMtxData m(2, 3, true);
@@ -219,6 +220,7 @@ TEST_F(MatrixTest, FailedIndexCheckIsReportedAndStaysInsideTheStorage)
     EXPECT_EQ((empty(1, 1) == complex(0.0, 0.0)), 1);
     ExpectReports({{kIndex, kHeader, 33, "PF"}, {kIndex, kHeader, 33, "PF"}});
 }
+#endif
 
 // A = ((1, i), (0, 1)) and B = ((1, 0), (i, 1)); A B = ((0, i), (i, 1)).
 void SetTriangles(KCmplxMtxData& a, KCmplxMtxData& b)

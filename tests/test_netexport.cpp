@@ -45,6 +45,7 @@ protected:
     HMODULE m_Module = nullptr;
 };
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(NetExportTest, CreatesTheTransformerAfterTheRecordsAndRemovesItBeforeThem)
 {
     Load();
@@ -68,6 +69,7 @@ TEST_F(NetExportTest, CreatesTheTransformerAfterTheRecordsAndRemovesItBeforeThem
     EXPECT_EQ(Voran(), nullptr);
     EXPECT_TRUE(qvnw::MessageBoxes().empty());
 }
+#endif
 
 TEST_F(NetExportTest, UsesTheHostsTransformerAndWithdrawsFromItAtUnload)
 {
@@ -135,6 +137,7 @@ TEST_F(NetExportTest, TranslatesForVoranOnceLoadingTheCompanionPerDefinition)
     other->Release();
 }
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(NetExportTest, MissingOrDecoratedFactoryExports)
 {
     for (const char* name : standin::kFactoryExports) m_Host.OfferRecordFunction(name, standin::Offer::Decorated);
@@ -153,6 +156,7 @@ TEST_F(NetExportTest, MissingOrDecoratedFactoryExports)
     ASSERT_NE(Voran(), nullptr);
     EXPECT_TRUE(m_Host.Transformers().Events().back().attached);
 }
+#endif
 
 std::vector<std::string> RunQvnHost(const std::string& arguments, int& exitCode)
 {

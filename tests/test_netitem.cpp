@@ -118,6 +118,30 @@ TEST_F(NetItemTest, NewItemReportsItsDefaults)
     item->Release();
 }
 
+TEST_F(NetItemTest, ItemCopiesItsListsAndReplacesChildren)
+{
+    auto* item = new KNetlistItemData(1);
+    auto* child = new KNetlistItemData(2);
+    item->AddParam("A", KVarData(1), false);
+    item->AddParam("B", KVarData(2), true);
+    item->AddAttached(child, true);
+    EXPECT_EQ(child->RefCount(), 3u);
+    auto* copy = new KNetlistItemData(0);
+    EXPECT_EQ(copy->CopyFrom(*item), 1);
+    EXPECT_EQ(copy->ParamCount(), 2);
+    EXPECT_EQ(copy->Params()[1].Flags(), KVarParam::kMarkFlag);
+    EXPECT_EQ(child->RefCount(), 5u);
+    EXPECT_EQ(copy->ReplaceChild(0, nullptr), S_OK);
+    EXPECT_EQ(copy->ReplaceChild(1, nullptr), E_FAIL);
+    copy->RemoveParam(0);
+    copy->SetParamValueByName("B", KVarData(7));
+    EXPECT_TRUE(copy->Params()[0].Value() == 7);
+    copy->Release();
+    item->Release();
+    EXPECT_EQ(child->RefCount(), 1u);
+    child->Release();
+}
+
 TEST_F(NetItemTest, BuilderCopiesAHostItem)
 {
     auto* child = new standin::HostNetlistItem("SUB", "C1", 2);

@@ -1,18 +1,18 @@
 // Path helpers beside the element-factory binding, and the file watcher.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/stat.h>
-#include <sys/time.h>
-#include <unistd.h>
 
 #include "foundation/hostbind.h"
 #include "standin.h"
 
 namespace {
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST(PathTest, ModelDataPathIsBesideTheModulesFolder)
 {
     standin::Host host;
@@ -26,7 +26,9 @@ TEST(PathTest, ModelDataPathIsBesideTheModulesFolder)
     EXPECT_STREQ(out, "D:\\Tools\\Model_Data");  // cut to the size minus 1
     FreeLibrary(m);
 }
+#endif
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST(PathTest, ModelDataPathOfAShortPathKeepsOnlyTheFirstCharacter)
 {
     standin::Host host;
@@ -37,6 +39,7 @@ TEST(PathTest, ModelDataPathOfAShortPathKeepsOnlyTheFirstCharacter)
     EXPECT_STREQ(out, "CModel_Data\\f.s2p");
     FreeLibrary(m);
 }
+#endif
 
 struct DirCase {
     const char* path;
@@ -78,6 +81,7 @@ TEST(PathTest, AppendPathPartJoinsWithOneSeparator)
     EXPECT_STREQ(in_place, "C:\\dir\\f");
 }
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST(PathTest, ModuleFolderHasNoTrailingBackslashAndFollowsTheHandle)
 {
     standin::Host host;
@@ -105,6 +109,7 @@ TEST(PathTest, ModuleFolderHasNoTrailingBackslashAndFollowsTheHandle)
     FreeLibrary(bare);
     FreeLibrary(deepLib);
 }
+#endif
 
 TEST(FileWatcherTest, CheckAnswersTrueForANewPathAndForANewerFile)
 {
@@ -114,8 +119,7 @@ TEST(FileWatcherTest, CheckAnswersTrueForANewPathAndForANewerFile)
     EXPECT_FALSE(w.HasChanged(true));  // no path yet
     EXPECT_TRUE(w.Check(path.c_str()));
     EXPECT_FALSE(w.Check(path.c_str()));
-    struct timeval later[2] = {{2000000000, 0}, {2000000000, 0}};
-    ASSERT_EQ(utimes(path.c_str(), later), 0);
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::hours(48));
     EXPECT_TRUE(w.Check(path.c_str()));
     EXPECT_FALSE(w.Check(path.c_str()));
     std::remove(path.c_str());

@@ -57,6 +57,7 @@ const wchar_t* Category(IKElementRecord* r, int level)
 
 using RecordTest = RecordLibTest;
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(RecordTest, RecordsAttachAtLoadInFileOrderAndAreRemovedInReverse)
 {
     const std::vector<std::wstring> order = {L"RLMIX",   L"RLQUAD",  L"RLPLAIN", L"RLUNKNOWN",
@@ -81,6 +82,7 @@ TEST_F(RecordTest, RecordsAttachAtLoadInFileOrderAndAreRemovedInReverse)
     // The built-in elements stay with the host.
     EXPECT_NE(m_Host.Find(L"SDIODE"), nullptr);
 }
+#endif
 
 using IntGetter = HRESULT (QVN_STDCALL IKElementRecord::*)(int32_t*);
 using TextGetter = HRESULT (QVN_STDCALL IKElementRecord::*)(const wchar_t**);
@@ -222,6 +224,7 @@ struct IndexCase {
     int line;
 };
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(RecordTest, InvalidIndicesAreReportedAsBValidIndexAndLeaveTheOutValue)
 {
     IKElementRecord3* mix = Record(L"RLMIX");
@@ -251,6 +254,7 @@ TEST_F(RecordTest, InvalidIndicesAreReportedAsBValidIndexAndLeaveTheOutValue)
         EXPECT_EQ(qvnw::DebugReports()[0].line, c.line);
     }
 }
+#endif
 
 TEST_F(RecordTest, ANegativeInternalNameIndexNamesThePositiveOne)
 {
@@ -832,6 +836,7 @@ struct PathCase {
     int nameReports;
 };
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST(RecordPathTest, CategoryPathsSplitIntoAtMostSixLevels)
 {
     const std::wstring longName(64, L'L');
@@ -866,7 +871,9 @@ TEST(RecordPathTest, CategoryPathsSplitIntoAtMostSixLevels)
         EXPECT_TRUE(host.Catalogue().empty());
     }
 }
+#endif
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST(RecordPathTest, TheSeventhLevelIsReportedToTheDebugRuntimeOnly)
 {
     standin::Host host;
@@ -878,6 +885,7 @@ TEST(RecordPathTest, TheSeventhLevelIsReportedToTheDebugRuntimeOnly)
     EXPECT_EQ(qvnw::DebugReports()[0].line, 56);
     EXPECT_TRUE(host.Asserts().empty());
 }
+#endif
 
 TEST(OpPointEntryTest, EntriesThatOwnTheirNameCopyIt)
 {

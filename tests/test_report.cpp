@@ -10,6 +10,7 @@ namespace {
 
 using ReportTest = ProbeTest;
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(ReportTest, FailedCheckReachesTheDebugRuntimeAndTheHost)
 {
     LoadProbe();
@@ -30,7 +31,9 @@ TEST_F(ReportTest, FailedCheckReachesTheDebugRuntimeAndTheHost)
     EXPECT_EQ(a.libraryPath, L"C:\\QVN\\models\\TovelProbe.dll");
     EXPECT_EQ(qvnw::DebugBreaks(), 0);
 }
+#endif
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(ReportTest, RetryBreaksIntoTheDebuggerAndTheReportStillReachesTheHost)
 {
     LoadProbe();
@@ -39,7 +42,9 @@ TEST_F(ReportTest, RetryBreaksIntoTheDebuggerAndTheReportStillReachesTheHost)
     EXPECT_EQ(qvnw::DebugBreaks(), 1);
     EXPECT_EQ(m_Host.Asserts().size(), 1u);
 }
+#endif
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(ReportTest, ProgramErrorHasNoKind)
 {
     LoadProbe();
@@ -49,6 +54,7 @@ TEST_F(ReportTest, ProgramErrorHasNoKind)
     EXPECT_EQ(m_Host.Asserts()[0].text, "unreachable");
     EXPECT_TRUE(qvnw::DebugReports().empty());
 }
+#endif
 
 struct FatalCase {
     const char* text;
@@ -89,10 +95,22 @@ TEST(ReportDeathTest, CancelInTheFatalErrorPromptEndsTheProcess)
         "terminated by the prompt");
 }
 
+// The system's text for a code. Under Wine it is Wine's own ("Call failed." for E_FAIL), a
+// difference of Wine's that the library does not mend.
+std::string SystemText(const char* windows, const char* wine)
+{
+#ifdef _WIN32
+    if (GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version")) return wine;
+#else
+    (void)wine;
+#endif
+    return windows;
+}
+
 TEST(ErrorUtilityTest, HResultText)
 {
     standin::Host host;
-    EXPECT_STREQ(qvn::HResultText(E_FAIL), "Unspecified error");
+    EXPECT_EQ(qvn::HResultText(E_FAIL), SystemText("Unspecified error", "Call failed."));
     EXPECT_STREQ(qvn::HResultText(static_cast<HRESULT>(0x8ABC0001u)), "Unknown error 0x8ABC0001");
     EXPECT_STREQ(qvn::HResultText(static_cast<HRESULT>(0x00000ABCu)), "Unknown error 0xABC");
 }
@@ -109,21 +127,24 @@ TEST(ErrorUtilityTest, ThrowAndReportOnlyForFailures)
         qvn::ThrowIfFailed(E_INVALIDARG);
         ADD_FAILURE() << "no exception";
     } catch (const std::exception& e) {
-        EXPECT_STREQ(e.what(), "The parameter is incorrect.");
+        EXPECT_EQ(e.what(), SystemText("The parameter is incorrect.", "Invalid parameter."));
     }
     qvn::ReportIfFailed(E_FAIL);
     ASSERT_EQ(host.Asserts().size(), 1u);
     EXPECT_EQ(host.Asserts()[0].kind, "Failed COM method");
-    EXPECT_EQ(host.Asserts()[0].text, "Unspecified error");
+    EXPECT_EQ(host.Asserts()[0].text, SystemText("Unspecified error", "Call failed."));
     EXPECT_EQ(host.Asserts()[0].line, 105);
 }
 
 TEST(ErrorUtilityTest, FloatTrapsUnmaskZeroDivideAndOverflowOnly)
 {
+    const unsigned saved = _controlfp(0, 0);
     qvn::ResetFloatingPoint();
     unsigned word = _controlfp(0, 0);
     EXPECT_EQ(word & _MCW_EM, 0x0008001Fu & ~0xCu);
-    _fpreset();
+    // _fpreset leaves the SSE unit's traps on under msvcrt: the saved mask is put back.
+    _controlfp(saved, _MCW_EM);
+    EXPECT_EQ(_controlfp(0, 0) & _MCW_EM, saved & _MCW_EM);
 }
 
 // The library reads the host's text through the exception's second virtual operation, as

@@ -15,6 +15,7 @@ constexpr int kCycles = 1000;
 // One model of each family, taken in turn.
 const wchar_t* const kModels[] = {L"BMX01", L"IQX05", L"TBX02", L"FDX03", L"SPR04", L"NTX01"};
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST(Soak, AThousandLoadsAndUnloadsLeaveNoRecordAndNoReference)
 {
     standin::Host host;
@@ -61,5 +62,6 @@ TEST(Soak, AThousandLoadsAndUnloadsLeaveNoRecordAndNoReference)
     // The module load log keeps only the latest attempts.
     EXPECT_LE(qvnw::LoadAttempts().size(), 256u);
 }
+#endif
 
 }  // namespace

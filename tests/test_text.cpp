@@ -62,6 +62,7 @@ TEST(TextBufferTest, FormatAfterGrowthStartsAgainInline)
     EXPECT_STREQ(b, "42");
 }
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST(TextBufferTest, OverflowWarnsOnlyWithoutTheNoWarnFlag)
 {
     qvnw::ClearDebugReports();
@@ -76,7 +77,9 @@ TEST(TextBufferTest, OverflowWarnsOnlyWithoutTheNoWarnFlag)
     EXPECT_EQ(std::string(loud), Repeat('l', 300));
     qvnw::ClearDebugReports();
 }
+#endif
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST(TextBufferTest, FailedAllocationLeavesAnEmptyInlineText)
 {
     KTextBuffer<char, 128> b(true);
@@ -89,7 +92,9 @@ TEST(TextBufferTest, FailedAllocationLeavesAnEmptyInlineText)
     EXPECT_EQ(b.Length(), 0);
     EXPECT_STREQ(b, "");
 }
+#endif
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST(TextBufferTest, FailedReallocationKeepsNothingAndLeaksNothing)
 {
     KTextBuffer<char, 128> b(true);
@@ -106,6 +111,7 @@ TEST(TextBufferTest, FailedReallocationKeepsNothingAndLeaksNothing)
     EXPECT_TRUE(b.IsInline());
     EXPECT_STREQ(b, "");
 }
+#endif
 
 // The debug heap fills new blocks with 0xCD: a byte still holding it was not copied.
 TEST(TextBufferTest, GrowFromAnEmptyInlineTextCopiesNothing)
@@ -152,7 +158,13 @@ TEST(CaseTest, UpperAndLowerInPlace)
     EXPECT_STREQ(qvn::MakeLower(wide), L"mixer_bmx01");
 }
 
-// The Microsoft meaning of the conversions, which the library's formats are written for.
+}  // namespace
+
+// The Microsoft meaning of the conversions, which the library's formats are written for; called
+// from the library's namespace, as the library calls them (on Windows its own formatter).
+namespace qvn {
+namespace {
+
 TEST(RuntimeFormatTest, StringConversionsFollowTheFormatWidth)
 {
     wchar_t w[64];
@@ -202,4 +214,19 @@ TEST(RuntimeFormatTest, SnprintfTruncationFollowsTheMicrosoftRules)
     EXPECT_EQ(std::string(n, 4), "abcd");
 }
 
+// C99's exponents of at least two digits, where msvcrt writes three.
+TEST(RuntimeFormatTest, ExponentsHaveAtLeastTwoDigits)
+{
+    char n[64];
+    _snprintf(n, 63, "%g %e %G %g", 1e-20, 2.5e5, 1e300, 1e-5);
+    EXPECT_STREQ(n, "1e-20 2.500000e+05 1E+300 1e-05");
+    wchar_t w[64];
+    _snwprintf(w, 63, L"%g", 1e-20);
+    EXPECT_STREQ(w, L"1e-20");
+    char g[23];
+    EXPECT_EQ(_gcvt_s(g, sizeof g, -1.23456789012345e-20, 15), 0);
+    EXPECT_STREQ(g, "-1.23456789012345e-20");
+}
+
 }  // namespace
+}  // namespace qvn

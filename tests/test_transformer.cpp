@@ -15,6 +15,13 @@ namespace {
 
 using qvn::KItemTransformer;
 
+int32_t KindOf(const IKExtractorInfo* info)
+{
+    int32_t kind = 0;
+    const_cast<IKExtractorInfo*>(info)->GetKind(&kind);
+    return kind;
+}
+
 // Records the names it is asked for and answers with a fixed result.
 class RecordingObject : public IKTransFormObject {
 public:
@@ -42,6 +49,7 @@ protected:
     KItemTransformer m_T{"QDX_TO_TEST", 0};
 };
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(TransformerTest, AttachesToTheHostFactoryAndAnswersAsARecord)
 {
     EXPECT_EQ(m_Host.Transformers().Find("QDX_TO_TEST"), static_cast<IKItemTransformer*>(&m_T));
@@ -55,6 +63,7 @@ TEST_F(TransformerTest, AttachesToTheHostFactoryAndAnswersAsARecord)
     longOne.GetName(&wide);
     EXPECT_EQ(std::wstring(wide), std::wstring(128, L'n'));
 }
+#endif
 
 TEST_F(TransformerTest, FindsByNameAndFallsBackForVerilogA)
 {
@@ -163,6 +172,7 @@ TEST_F(TransformerTest, UniqueAndOnceLines)
     EXPECT_EQ(Lines().size(), 2u);
 }
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(TransformerTest, ModelFilesAsLocalAndNetworkPaths)
 {
     qvnw::SetComputerName("PC");
@@ -189,24 +199,20 @@ TEST_F(TransformerTest, ModelFilesAsLocalAndNetworkPaths)
     EXPECT_STREQ(second, "second");
     qvnw::SetComputerName("QVNHOST");
 }
+#endif
 
 TEST_F(TransformerTest, DefaultExtractorInformationIsOneOfThreeFixedAnswers)
 {
     const IKExtractorInfo* a = nullptr;
     const IKExtractorInfo* b = nullptr;
-    int32_t kind = 0;
     m_T.GetExtractorInfo("X:PROC", &a);
-    a->GetKind(&kind);
-    EXPECT_EQ(kind, 32);
+    EXPECT_EQ(KindOf(a), 32);
     m_T.AddHeaderLine("H", nullptr, "line");
     m_T.GetExtractorInfo("H", &b);
-    b->GetKind(&kind);
-    EXPECT_EQ(kind, 1);
-    a->GetKind(&kind);
-    EXPECT_EQ(kind, 32);  // an earlier answer keeps its kind
+    EXPECT_EQ(KindOf(b), 1);
+    EXPECT_EQ(KindOf(a), 32);  // an earlier answer keeps its kind
     m_T.GetExtractorInfo("plain", &b);
-    b->GetKind(&kind);
-    EXPECT_EQ(kind, 8);
+    EXPECT_EQ(KindOf(b), 8);
     qvn::KExtractorInfo mine;
     m_T.AddExtractorInfoIfMissing("plain", &mine);
     qvn::KExtractorInfo other;
@@ -307,10 +313,8 @@ TEST_F(TransformerTest, HeaderLineFile)
     m_T.UseHeaderKey("#LOAD");
     EXPECT_EQ(Lines(), (std::vector<std::string>{"#load \"a\"", "plain text here"}));
     const IKExtractorInfo* info = nullptr;
-    int32_t kind = 0;
     m_T.GetExtractorInfo("DEF3", &info);
-    info->GetKind(&kind);
-    EXPECT_EQ(kind, 1);  // offered a line, even without text
+    EXPECT_EQ(KindOf(info), 1);  // offered a line, even without text
 }
 
 // A transform that fails inside, to show what the host's client is told.

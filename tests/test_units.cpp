@@ -135,6 +135,7 @@ TEST_F(UnitsTest, FailedChecksAndUnknownUnitsAreReportedToTheHost)
     }
 }
 
+#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(UnitsTest, AFailedCheckAlsoGoesToTheDebugRuntimeAndTheOperationGoesOn)
 {
     EXPECT_EQ(GetUnitScale(UT_Frequency, UMT_Deg), 0.017453292519943295);  // answered all the same
@@ -143,6 +144,7 @@ TEST_F(UnitsTest, AFailedCheckAlsoGoesToTheDebugRuntimeAndTheOperationGoesOn)
     EXPECT_EQ(debug[0].text, L"(mult >= UMT_f && mult <= UMT_T)");
     EXPECT_EQ(debug[0].line, 187);
 }
+#endif
 
 // Kinds and multipliers past the tables are reported and answered without reading outside them.
 TEST_F(UnitsTest, ValuesOutsideTheTablesGetDefinedAnswers)
@@ -203,7 +205,8 @@ TEST_F(UnitsTest, MetricScalesArePowersOfTenOfTheirPrefixes)
     for (UnitType t : kOrdinaryKinds)
         for (int m = UMT_f; m <= UMT_T; ++m) {
             auto mult = static_cast<UnitMultiplier>(m);
-            double expected = std::pow(10.0, kSiExponent.at(GetUnitMultShortName(mult)));
+            // Read from its decimal text: correctly rounded everywhere, where mingw's pow is not.
+            double expected = std::stod("1e" + std::to_string(kSiExponent.at(GetUnitMultShortName(mult))));
             EXPECT_NEAR(GetUnitScale(t, mult) / expected, 1.0, 1e-15) << t << " " << m;
         }
     ExpectNoReports();

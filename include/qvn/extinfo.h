@@ -15,12 +15,12 @@ struct IKExtractorInfo {
         SHORTPAIR = 64,
         SHORTSYM = 128
     };
-    virtual HRESULT QVN_STDCALL GetKind(int32_t* out) const = 0;                    // 0
-    virtual HRESULT QVN_STDCALL GetIndex(int32_t* out) const = 0;                   // 1
-    virtual HRESULT QVN_STDCALL GetText(const char** out) const = 0;                // 2
-    virtual HRESULT QVN_STDCALL GetOther(void** out) const = 0;                     // 3
-    virtual HRESULT QVN_STDCALL GetFlags(int32_t* out) const = 0;                   // 4
+    virtual HRESULT QVN_STDCALL GetKind(int32_t* out) = 0;                    // 0
+    virtual HRESULT QVN_STDCALL GetIndex(int32_t* out) = 0;                   // 1
+    virtual HRESULT QVN_STDCALL GetText(const char** out) = 0;                // 2
+    virtual HRESULT QVN_STDCALL GetOther(void** out) = 0;                     // 3
+    virtual HRESULT QVN_STDCALL GetFlags(int32_t* out) = 0;                   // 4
     virtual HRESULT QVN_STDCALL GetSweep(int32_t* count, double* first, double* last,
-                                         int32_t* sweepWord) const = 0;             // 5
-    virtual HRESULT QVN_STDCALL GetValues(int32_t* count, const double** values) const = 0;  // 6
+                                         int32_t* sweepWord) = 0;             // 5
+    virtual HRESULT QVN_STDCALL GetValues(int32_t* count, const double** values) = 0;  // 6
 };

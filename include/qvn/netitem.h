@@ -42,7 +42,7 @@ struct IUnknownExtData final : EXTENDEDDATA {
 
 // One named netlist parameter. Items hold them by value; the host hands out contiguous arrays
 // of them, so the fields and their order are fixed.
-class KVarParam : public IKNetlistParam {
+class KVarParam final : public IKNetlistParam {
 public:
     enum : int32_t { kDefaultParamType = 0x10000, kMarkFlag = 0x800 };
 

@@ -3,7 +3,7 @@
 // context and client, and the simulators' default parameter values.
 #pragma once
 
-#include "qvn/extinfo.h"
+#include "qvn/extract.h"
 #include "qvn/netitem.h"
 
 namespace qvn {

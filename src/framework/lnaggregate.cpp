@@ -1,7 +1,9 @@
 #include "framework/lnaggregate.h"
 
 #include <stdexcept>
+#include <vector>
 
+#include "framework/aggexport.h"
 #include "framework/check_sites.h"
 
 namespace qvn {
@@ -108,6 +110,19 @@ void KAgregateModel::ComputeYMatrix(const KSweepIndex& at, KCmplxMtxData& result
     for (int32_t r = 1; r <= m_nNodes; ++r)
         for (int32_t c = 1; c <= m_nNodes; ++c) m_OrderedY(position(r), position(c)) = m_GlobalY(r, c);
     if (!m_OrderedY.Reduce(result)) throw std::runtime_error("The Y matrix of the aggregate model could not be reduced");
+}
+
+// The terminals are the last nodes; the components go to the netlist layer's export.
+void KAgregateModel::DoExtractModel(IKNetlistBuilder* builder, int32_t level)
+{
+    const int32_t n = GetNumbTerminals();
+    std::vector<int32_t> terminals(size_t(n > 0 ? n : 0));
+    for (int32_t k = 0; k < n; ++k) terminals[size_t(k)] = TerminalNode(k);
+    const int32_t nF = GetNumbPoints1();
+    std::vector<double> freqs(size_t(nF > 0 ? nF : 0));
+    for (int32_t i = 0; i < nF; ++i) freqs[size_t(i)] = GetFrequency(KSweepIndex(i, 0));
+    g_pfnExportAggregateNetlist(builder, level, n, terminals.data(), nF, freqs.data(), m_pComponents,
+                                GetExtractCallback());
 }
 
 void KAgregateModel::SetNumbTerminals(int32_t n)

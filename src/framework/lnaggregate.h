@@ -28,6 +28,7 @@ public:
     void Prepare(int32_t arg) override;
     void ReportWarning(const wchar_t* text) override;
     void ReportError(const wchar_t* text) override;
+    void DoExtractModel(IKNetlistBuilder* builder, int32_t level) override;
     void ComputeYMatrix(const KSweepIndex& at, KCmplxMtxData& result) override;
     void SetNumbTerminals(int32_t n) override;
     virtual void SetComponentParameters(const KSweepIndex& at) = 0;

@@ -21,37 +21,37 @@ KExtractorInfo::KExtractorInfo(const char* name, int32_t kind, int32_t index, co
     if (transformer) transformer->SetExtractorInfo(name, this);
 }
 
-HRESULT KExtractorInfo::GetKind(int32_t* out) const
+HRESULT KExtractorInfo::GetKind(int32_t* out)
 {
     *out = m_kind;
     return S_OK;
 }
 
-HRESULT KExtractorInfo::GetIndex(int32_t* out) const
+HRESULT KExtractorInfo::GetIndex(int32_t* out)
 {
     *out = m_index;
     return S_OK;
 }
 
-HRESULT KExtractorInfo::GetText(const char** out) const
+HRESULT KExtractorInfo::GetText(const char** out)
 {
     *out = m_text.c_str();
     return S_OK;
 }
 
-HRESULT KExtractorInfo::GetOther(void** out) const
+HRESULT KExtractorInfo::GetOther(void** out)
 {
     *out = nullptr;
     return S_FALSE;
 }
 
-HRESULT KExtractorInfo::GetFlags(int32_t* out) const
+HRESULT KExtractorInfo::GetFlags(int32_t* out)
 {
     *out = m_flags;
     return S_OK;
 }
 
-HRESULT KExtractorInfo::GetSweep(int32_t* count, double* first, double* last, int32_t* sweepWord) const
+HRESULT KExtractorInfo::GetSweep(int32_t* count, double* first, double* last, int32_t* sweepWord)
 {
     // Without values there is no range: no points from 0 to 0.
     *count = m_values.empty() ? 0 : m_pointCount;
@@ -61,7 +61,7 @@ HRESULT KExtractorInfo::GetSweep(int32_t* count, double* first, double* last, in
     return S_OK;
 }
 
-HRESULT KExtractorInfo::GetValues(int32_t* count, const double** values) const
+HRESULT KExtractorInfo::GetValues(int32_t* count, const double** values)
 {
     *count = static_cast<int32_t>(m_values.size());
     *values = m_values.empty() ? nullptr : m_values.data();
@@ -243,19 +243,19 @@ void KLoadExtractorInfoMap::Read(KLineReader& reader, const char* simulatorType)
             KExtractorInfo info;
             const std::string& kind = args[0];
             if (IsQuoted(kind)) {
-                info.SetKind(IKExtractorInfo::TEXT);
+                info.SetKind(kExtractText);
                 info.SetText(kind.substr(1, kind.size() - 2).c_str());
             } else if (kind == "NETLISTER") {
-                info.SetKind(IKExtractorInfo::NETLISTER);
+                info.SetKind(kExtractNetlister);
                 if (args.size() == 2) info.SetText(args[1].c_str());
             } else if (kind == "MODEL") {
-                info.SetKind(IKExtractorInfo::MODEL);
+                info.SetKind(kExtractModel);
             } else if (kind == "SHORT") {
-                info.SetKind(IKExtractorInfo::SHORT);
+                info.SetKind(kExtractShort);
             } else if (kind == "OPEN") {
-                info.SetKind(IKExtractorInfo::OPEN);
+                info.SetKind(kExtractOpen);
             } else if (kind == "DEFAULT") {
-                info.SetKind(IKExtractorInfo::DEFAULT);
+                info.SetKind(kExtractDefault);
             } else {
                 continue;
             }
@@ -309,20 +309,20 @@ void KLoadExtractorInfo::Read(std::istream& in, IKItemTransformer* transformer)
                 if (ParseWholeInt(value, level)) info->SetIndex(level);
             } else if (SameText(items[0], "extractor")) {
                 if (IsQuoted(value)) {
-                    info->SetKind(IKExtractorInfo::TEXT);
+                    info->SetKind(kExtractText);
                     info->SetText(value.substr(1, value.size() - 2).c_str());
                 } else if (SameText(value, "netlister")) {
-                    info->SetKind(IKExtractorInfo::NETLISTER);
+                    info->SetKind(kExtractNetlister);
                 } else if (SameText(value, "model")) {
-                    info->SetKind(IKExtractorInfo::MODEL);
+                    info->SetKind(kExtractModel);
                 } else if (SameText(value, "short")) {
-                    info->SetKind(IKExtractorInfo::SHORT);
+                    info->SetKind(kExtractShort);
                 } else if (SameText(value, "shortpair")) {
-                    info->SetKind(IKExtractorInfo::SHORTPAIR);
+                    info->SetKind(kExtractShortPair);
                 } else if (SameText(value, "shortsym")) {
-                    info->SetKind(IKExtractorInfo::SHORTSYM);
+                    info->SetKind(kExtractShortSym);
                 } else if (SameText(value, "open")) {
-                    info->SetKind(IKExtractorInfo::OPEN);
+                    info->SetKind(kExtractOpen);
                 }
             }
         }

@@ -19,13 +19,13 @@ public:
     KExtractorInfo() = default;
     KExtractorInfo(const char* name, int32_t kind, int32_t index, const char* text, IKItemTransformer* transformer);
 
-    HRESULT QVN_STDCALL GetKind(int32_t* out) const override;
-    HRESULT QVN_STDCALL GetIndex(int32_t* out) const override;
-    HRESULT QVN_STDCALL GetText(const char** out) const override;
-    HRESULT QVN_STDCALL GetOther(void** out) const override;
-    HRESULT QVN_STDCALL GetFlags(int32_t* out) const override;
-    HRESULT QVN_STDCALL GetSweep(int32_t* count, double* first, double* last, int32_t* sweepWord) const override;
-    HRESULT QVN_STDCALL GetValues(int32_t* count, const double** values) const override;
+    HRESULT QVN_STDCALL GetKind(int32_t* out) override;
+    HRESULT QVN_STDCALL GetIndex(int32_t* out) override;
+    HRESULT QVN_STDCALL GetText(const char** out) override;
+    HRESULT QVN_STDCALL GetOther(void** out) override;
+    HRESULT QVN_STDCALL GetFlags(int32_t* out) override;
+    HRESULT QVN_STDCALL GetSweep(int32_t* count, double* first, double* last, int32_t* sweepWord) override;
+    HRESULT QVN_STDCALL GetValues(int32_t* count, const double** values) override;
 
     void SetKind(int32_t kind) { m_kind = kind; }
     void SetIndex(int32_t index) { m_index = index; }
@@ -39,7 +39,7 @@ public:
     const std::string& Text() const { return m_text; }
 
 private:
-    int32_t m_kind = DEFAULT;
+    int32_t m_kind = kExtractDefault;
     int32_t m_flags = 0x100000;
     std::string m_text;
     std::vector<double> m_values{0.0, 0.0};

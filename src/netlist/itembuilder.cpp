@@ -449,9 +449,7 @@ KNetlistItem& KNetlistItem::GetModelBlock()
 void KNetlistItem::SetMarkParams(bool on)
 {
     m_markParams = on;
-    if (!m_netlistData) return;
-    for (KVarParam& p : m_netlistData->Params())
-        p.SetFlags(on ? p.Flags() | KVarParam::kMarkFlag : p.Flags() & ~KVarParam::kMarkFlag);
+    if (m_netlistData) m_netlistData->MarkAllParams(on);
 }
 
 HRESULT MergeItems(IKNetlistItem* first, IKNetlistItem* second, IKNetlistItem** out)

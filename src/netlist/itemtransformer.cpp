@@ -30,16 +30,16 @@ const KExtractorInfo& DefaultExtractorInfo(int32_t kind)
     static const KExtractorInfo s_Default;
     static const KExtractorInfo s_Netlister = [] {
         KExtractorInfo i;
-        i.SetKind(IKExtractorInfo::NETLISTER);
+        i.SetKind(kExtractNetlister);
         return i;
     }();
     static const KExtractorInfo s_Open = [] {
         KExtractorInfo i;
-        i.SetKind(IKExtractorInfo::OPEN);
+        i.SetKind(kExtractOpen);
         return i;
     }();
-    if (kind == IKExtractorInfo::NETLISTER) return s_Netlister;
-    if (kind == IKExtractorInfo::OPEN) return s_Open;
+    if (kind == kExtractNetlister) return s_Netlister;
+    if (kind == kExtractOpen) return s_Open;
     return s_Default;
 }
 
@@ -87,9 +87,9 @@ HRESULT KItemTransformer::GetExtractorInfo(const char* name, const IKExtractorIn
     if (hr == S_FALSE && m_parent) m_parent->GetExtractorInfo(name, out);
     if (*out) return S_OK;
     const std::string n = Text(name);
-    int32_t kind = IKExtractorInfo::DEFAULT;
-    if (m_definitionsWithLines.count(n)) kind = IKExtractorInfo::NETLISTER;
-    else if (n.size() >= 5 && EndsWith(n, ":PROC")) kind = IKExtractorInfo::OPEN;
+    int32_t kind = kExtractDefault;
+    if (m_definitionsWithLines.count(n)) kind = kExtractNetlister;
+    else if (n.size() >= 5 && EndsWith(n, ":PROC")) kind = kExtractOpen;
     *out = &DefaultExtractorInfo(kind);
     return S_OK;
 }
@@ -422,9 +422,9 @@ void KItemTransformer::Dump(std::ostream& out)
     for (const auto& e : m_extractorInfo) {
         const char* text = nullptr;
         int32_t kind = 0;
-        if (e.second) {
-            e.second->GetText(&text);
-            e.second->GetKind(&kind);
+        if (auto* info = const_cast<IKExtractorInfo*>(e.second)) {
+            info->GetText(&text);
+            info->GetKind(&kind);
         }
         out << "  " << Text(text) << " (" << kind << ")\n";
     }

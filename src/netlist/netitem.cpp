@@ -1,5 +1,7 @@
 #include "netlist/netitem.h"
 
+#include <cstring>
+
 #include "netlist/item_sites.h"
 
 namespace qvn {
@@ -215,6 +217,73 @@ void KNetlistItemData::ClearAttached()
     for (IKNetlistItem* c : m_attached)
         if (c) c->Release();
     m_attached.clear();
+}
+
+void KNetlistItemData::SetParamName(int32_t index, const char* name)
+{
+    if (Check(index >= 0 && index < ParamCount(), sites::kItemParamName)) m_params[index].SetName(name);
+}
+
+void KNetlistItemData::RemoveParam(int32_t index)
+{
+    if (Check(index >= 0 && index < ParamCount(), sites::kItemRemoveParam)) m_params.erase(m_params.begin() + index);
+}
+
+void KNetlistItemData::SetParamValueByName(const char* name, const KVarData& value)
+{
+    for (KVarParam& p : m_params)
+        if (name && std::strcmp(p.Name(), name) == 0) {
+            p.SetValue(value);
+            return;
+        }
+}
+
+HRESULT KNetlistItemData::ReplaceChild(int32_t index, IKNetlistItem* child)
+{
+    if (index < 0 || index >= ChildCount()) return E_FAIL;
+    if (child) child->AddRef();
+    IKNetlistItem* old = m_children[index];
+    m_children[index] = child;
+    if (old) old->Release();
+    return S_OK;
+}
+
+void KNetlistItemData::AddAttached(IKNetlistItem* item, bool alsoChild)
+{
+    if (!item) return;
+    item->AddRef();
+    m_attached.push_back(item);
+    if (alsoChild) AddChild(item);
+}
+
+IKNetlistItem* KNetlistItemData::GetAttached(int32_t index)
+{
+    if (index < 0 || index >= GetAttachedCount()) return nullptr;
+    m_attached[index]->AddRef();
+    return m_attached[index];
+}
+
+void KNetlistItemData::MarkAllParams(bool on)
+{
+    for (KVarParam& p : m_params)
+        p.SetFlags(on ? p.Flags() | KVarParam::kMarkFlag : p.Flags() & ~KVarParam::kMarkFlag);
+}
+
+int32_t KNetlistItemData::CopyFrom(const KNetlistItemData& source)
+{
+    if (&source == this) return GetAttachedCount();
+    m_id = source.m_id;
+    m_definitionName = source.m_definitionName;
+    m_type = source.m_type;
+    m_itemFlags = source.m_itemFlags;
+    m_itemFlags2 = source.m_itemFlags2;
+    m_params = source.m_params;
+    m_nodes = source.m_nodes;
+    ClearChildren();
+    for (IKNetlistItem* c : source.m_children) AddChild(c);
+    ClearAttached();
+    for (IKNetlistItem* a : source.m_attached) AddAttached(a, false);
+    return source.GetAttachedCount();
 }
 
 KNetlistItemEx::~KNetlistItemEx() { SetExtended(nullptr); }

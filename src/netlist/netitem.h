@@ -63,6 +63,20 @@ public:
     const std::string& Id() const { return m_id; }
     int32_t Type() const { return m_type; }
     ULONG RefCount() const { return m_refCount; }
+    void ReserveParams(int32_t count) { m_params.reserve(count > 0 ? static_cast<size_t>(count) : 0); }
+    void SetParamName(int32_t index, const char* name);
+    void RemoveParam(int32_t index);
+    void SetParamValueByName(const char* name, const KVarData& value);
+    HRESULT ReplaceChild(int32_t index, IKNetlistItem* child);
+    void AddAttached(IKNetlistItem* item, bool alsoChild);
+    IKNetlistItem* GetAttached(int32_t index);  // with a reference added; null outside the list
+    int32_t GetAttachedCount() const { return static_cast<int32_t>(m_attached.size()); }
+    void SetType2() { m_type = IT_Block; }
+    void SetType4() { m_type = IT_Subcircuit; }
+    void MarkAllParams(bool on);
+    int32_t CopyFrom(const KNetlistItemData& source);
+    void ClearNodes() { m_nodes.clear(); }
+    void ClearParams() { m_params.clear(); }
     void SetItemFlagBits(int32_t bits, bool on) { m_itemFlags = on ? m_itemFlags | bits : m_itemFlags & ~bits; }
     void SetItemFlag2Bits(int32_t bits, bool on) { m_itemFlags2 = on ? m_itemFlags2 | bits : m_itemFlags2 & ~bits; }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "foundation/module.h"
+#include "netlist/item_sites.h"
 #include "netlist/nethelpers.h"
 #include "netlist/transform.h"
 
@@ -322,6 +323,88 @@ bool ParseCurrentRef(const char* text, std::string* name, int* out)
     *out = n;
     *name = found;
     return true;
+}
+
+namespace {
+HRESULT QueryOwn(IUnknown* self, const GUID& own, REFIID riid, void** out, const CheckSite& site)
+{
+    if (!Check(out != nullptr, site)) return E_POINTER;
+    if (riid == own || riid == kIID_IUnknown) {
+        self->AddRef();
+        *out = self;
+        return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+}
+}  // namespace
+
+HRESULT CFileTagList::QueryInterface(REFIID riid, void** out)
+{
+    return QueryOwn(this, kIID_CFileTagList, riid, out, sites::kFileTagListQueryOut);
+}
+
+HRESULT CFileTagList::GetTagCount(int32_t* out)
+{
+    if (!out) return E_POINTER;
+    *out = static_cast<int32_t>(m_tags.size());
+    return S_OK;
+}
+
+HRESULT CFileTagList::GetTag(int32_t index, const char** first, const char** second)
+{
+    if (!first || !second) return E_POINTER;
+    if (index < 0 || index >= static_cast<int32_t>(m_tags.size())) return E_INVALIDARG;
+    *first = m_tags[index].first.c_str();
+    *second = m_tags[index].second.c_str();
+    return S_OK;
+}
+
+HRESULT CFileTagList::SetSetting(int32_t id, int32_t value)
+{
+    if (id == 1) m_setting1 = value;
+    else if (id == 2) m_setting2 = value;
+    else return S_FALSE;
+    return S_OK;
+}
+
+HRESULT CFileTagList::GetSetting(int32_t id, int32_t* out)
+{
+    if (!out) return E_POINTER;
+    if (id == 1) *out = m_setting1;
+    else if (id == 2) *out = m_setting2;
+    else return S_FALSE;
+    return S_OK;
+}
+
+HRESULT CFileTagList::RemoveAllTags()
+{
+    m_tags.clear();
+    return S_OK;
+}
+
+void CFileTagList::AppendTag(const char* first, const char* second)
+{
+    m_tags.emplace_back(first ? first : "", second ? second : "");
+}
+
+HRESULT CValueHolder::QueryInterface(REFIID riid, void** out)
+{
+    return QueryOwn(this, kIID_CValueHolder, riid, out, sites::kValueHolderQueryOut);
+}
+
+HRESULT CValueHolder::SetValue(int32_t index, double value)
+{
+    if (index != 0) return S_FALSE;
+    m_value = value;
+    return S_OK;
+}
+
+HRESULT CValueHolder::GetValue(int32_t index, double* out)
+{
+    if (index != 0 || !out) return S_FALSE;
+    *out = m_value;
+    return S_OK;
 }
 
 }  // namespace qvn

@@ -11,7 +11,7 @@ KNodeVal::KNodeVal(const char* name) : m_kind(kNamed)
     m_name.Assign(static_cast<int>(std::strlen(name) + 1), name);
 }
 
-KNodeVal::KNodeVal(const KNodeVal& other) { CopyFrom(other); }
+KNodeVal::KNodeVal(const KNodeVal& other) : m_number(0) { CopyFrom(other); }
 
 KNodeVal& KNodeVal::operator=(const KNodeVal& other)
 {

@@ -11,7 +11,7 @@ class KNodeVal {
 public:
     enum : int32_t { kNumbered = 1, kNamed = 2 };
 
-    KNodeVal() = default;
+    KNodeVal() : m_number(0) {}
     KNodeVal(int32_t number, int32_t data) : m_number(number), m_data(data) {}
     explicit KNodeVal(const char* name);
     KNodeVal(const KNodeVal& other);
@@ -30,7 +30,7 @@ private:
     void FreeName();
 
     union {
-        int32_t m_number = 0;
+        int32_t m_number;
         SimpleDataArray<char> m_name;
     };
     int32_t m_data = 0;

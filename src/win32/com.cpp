@@ -169,17 +169,17 @@ public:
         case STREAM_SEEK_SET: base = 0; break;
         case STREAM_SEEK_CUR: base = m_Position; break;
         case STREAM_SEEK_END: base = m_Body->block->size; break;
-        default: return STG_E_INVALIDFUNCTION;
+        default: return STG_E_SEEKERROR;  // as Windows' memory streams answer
         }
         int64_t delta = move.QuadPart;
         uint64_t target = 0;
         if (delta < 0) {
             uint64_t back = delta == std::numeric_limits<int64_t>::min() ? uint64_t{1} << 63 : static_cast<uint64_t>(-delta);
-            if (back > base) return STG_E_INVALIDFUNCTION;
+            if (back > base) return STG_E_SEEKERROR;
             target = base - back;
         } else {
             target = base + static_cast<uint64_t>(delta);
-            if (target < base) return STG_E_INVALIDFUNCTION;
+            if (target < base) return STG_E_SEEKERROR;
         }
         m_Position = target;
         if (newPosition) newPosition->QuadPart = target;

@@ -1,9 +1,13 @@
 // The printf family as the Microsoft C runtime defines it: in a narrow format %s and %c take
 // narrow text and %S, %ls, %ws wide text; in a wide format %s takes wide text and %S, %hs
-// narrow text; %I64 is a 64-bit and %I32 a 32-bit size. Numbers are formatted by the host C
-// library one conversion at a time; texts are copied here, so that any byte passes unchanged.
-#include "win32/state.h"
+// narrow text; %I64 is a 64-bit and %I32 a 32-bit size. Numbers are formatted by the C library
+// one conversion at a time, with C99's exponents of at least two digits; texts are copied here,
+// so that any byte passes unchanged. The Win32 layer answers with it; on Windows the library
+// formats with it too, since msvcrt writes three-digit exponents.
+#include "win32/win32.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cwchar>
 #include <algorithm>
@@ -230,6 +234,10 @@ HRESULT StringCch(C* dest, size_t cchDest, C** destEnd, size_t* remaining, DWORD
 
 }  // namespace
 
+#ifdef _WIN32
+namespace qvn {
+#endif
+
 int _vsnprintf(char* dest, size_t count, const char* format, va_list args)
 {
     return BoundedCopy(dest, count, Format(format, args));
@@ -279,3 +287,18 @@ HRESULT StringCchVPrintfExW(LPWSTR dest, size_t cchDest, LPWSTR* destEnd, size_t
 {
     return StringCch(dest, cchDest, destEnd, remaining, flags, format, args);
 }
+
+int _gcvt_s(char* buffer, size_t size, double value, int digits)
+{
+    if (!buffer || size == 0) return EINVAL;
+    int n = std::snprintf(buffer, size, "%.*g", digits, value);
+    if (n < 0 || static_cast<size_t>(n) >= size) {
+        buffer[0] = 0;
+        return ERANGE;
+    }
+    return 0;
+}
+
+#ifdef _WIN32
+}  // namespace qvn
+#endif

@@ -11,10 +11,11 @@
 
 namespace qvnw {
 
-namespace {
-// As on Windows, each thread has its own last error.
-thread_local DWORD g_LastError = 0;
-}  // namespace
+DWORD& LastError()
+{
+    thread_local DWORD error = 0;
+    return error;
+}
 
 State& state()
 {
@@ -212,7 +213,7 @@ HMODULE LoadLibraryA(LPCSTR name)
     s.loadAttempts.push_back(std::string(name) + " @ " + s.currentDir);
     Module* m = Resolve(name);
     if (!m || !Open(*m)) {
-        g_LastError = 126;  // the module was not found
+        LastError() = 126;  // the module was not found
         return nullptr;
     }
     return reinterpret_cast<HMODULE>(m);
@@ -243,7 +244,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name)
     for (auto& [n, fn] : m->exports)
         if (n == name) return reinterpret_cast<FARPROC>(fn);
     if (m->dl) return reinterpret_cast<FARPROC>(dlsym(m->dl, name));
-    g_LastError = 127;  // the procedure was not found
+    LastError() = 127;  // the procedure was not found
     return nullptr;
 }
 
@@ -296,7 +297,7 @@ DWORD CopyModuleName(HMODULE module, C* buffer, DWORD size)
         // Truncated as Windows does: size - 1 characters and the terminator.
         for (DWORD i = 0; i + 1 < size; ++i) buffer[i] = static_cast<C>(static_cast<unsigned char>(p[i]));
         buffer[size - 1] = 0;
-        g_LastError = 122;
+        LastError() = 122;
         return size;
     }
     for (DWORD i = 0; i < n; ++i) buffer[i] = static_cast<C>(static_cast<unsigned char>(p[i]));
@@ -337,5 +338,5 @@ BOOL SetCurrentDirectoryW(LPCWSTR path)
     return SetCurrentDirectoryA(Narrow(path).c_str());
 }
 
-DWORD GetLastError() { return g_LastError; }
-void SetLastError(DWORD code) { g_LastError = code; }
+DWORD GetLastError() { return LastError(); }
+void SetLastError(DWORD code) { LastError() = code; }

@@ -37,6 +37,8 @@ struct State {
 inline constexpr size_t kMaxLoadAttempts = 256;
 
 State& state();
+// As on Windows, each thread has its own last error.
+DWORD& LastError();
 std::string UpperPath(const std::string& path);
 std::string Narrow(const std::wstring& text);
 std::wstring Widen(const std::string& text);

@@ -15,6 +15,24 @@
 #  include <malloc.h>
 #  include <float.h>
 #  define QVN_HAS_DEBUG_RUNTIME 0
+#  include <stdio.h>
+#  include <stdlib.h>
+namespace qvn {
+// msvcrt writes three-digit exponents ("1e-020") where the library's texts have C99's
+// ("1e-20"): on Windows the library formats with the project's own formatter, of the same
+// Microsoft meaning, under the runtime's names in its own namespace.
+int _snprintf(char* dest, size_t count, const char* format, ...);
+int _vsnprintf(char* dest, size_t count, const char* format, va_list args);
+int _snwprintf(wchar_t* dest, size_t count, const wchar_t* format, ...);
+int _vsnwprintf(wchar_t* dest, size_t count, const wchar_t* format, va_list args);
+int _vscprintf(const char* format, va_list args);
+int _vscwprintf(const wchar_t* format, va_list args);
+HRESULT StringCchVPrintfExA(LPSTR dest, size_t cchDest, LPSTR* destEnd, size_t* remaining, DWORD flags,
+                            LPCSTR format, va_list args);
+HRESULT StringCchVPrintfExW(LPWSTR dest, size_t cchDest, LPWSTR* destEnd, size_t* remaining, DWORD flags,
+                            LPCWSTR format, va_list args);
+int _gcvt_s(char* buffer, size_t size, double value, int digits);
+}  // namespace qvn
 #else
 #  define QVN_HAS_DEBUG_RUNTIME 1
 
@@ -59,9 +77,6 @@ QVN_W32 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int s
 QVN_W32 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceLength, LPSTR dest,
                                 int destLength, LPCSTR defaultChar, BOOL* usedDefault);
 QVN_W32 void DebugBreak();
-// Code pages: the ANSI code page here is Windows-1252.
-#  define CP_ACP 0u
-QVN_W32 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int bytes, LPWSTR out, int size);
 
 // User interface
 QVN_W32 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT flags);

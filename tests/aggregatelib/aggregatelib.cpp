@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "aggregatelib_api.h"
+#include "../library_entry.h"
 #include "framework/nlaggregate.h"
 #include "framework/nlcomponent.h"
 #include "framework/paramdata.h"
@@ -262,4 +263,4 @@ const AggregateLibApi kApi = {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const AggregateLibApi* AggregateLibEntry() { return &kApi; }
+QVN_LIBRARY_ENTRY const AggregateLibApi* AggregateLibEntry() { return &kApi; }

@@ -13,9 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   qvn::KLoadExtractorInfo reader(in, &t);
   for (const qvn::KExtractorInfo* info : reader.Entries()) {
-    int32_t kind = 0;
-    info->GetKind(&kind);
-    if (kind < 1 || kind > 128) __builtin_trap();
+    if (info->Kind() < 1 || info->Kind() > 128) __builtin_trap();
   }
   return 0;
 }

@@ -14,9 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::istringstream names(text);
     for (std::string name; names >> name;) {
       if (const qvn::KExtractorInfo* info = map.Find(name.c_str())) {
-        const char* t = nullptr;
-        info->GetText(&t);
-        if (!t) __builtin_trap();
+        if (info->Kind() < 1 || info->Kind() > 32) __builtin_trap();
       }
     }
   }

@@ -1,6 +1,7 @@
 // A test library whose framework copy binds the host's complex-math object afresh at
 // every load.
 #include "mathlib_api.h"
+#include "../library_entry.h"
 
 #include "foundation/cmplxmath.h"
 
@@ -18,4 +19,4 @@ const MathLibApi kApi = {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const MathLibApi* MathLibEntry() { return &kApi; }
+QVN_LIBRARY_ENTRY const MathLibApi* MathLibEntry() { return &kApi; }

@@ -1,6 +1,7 @@
 // A test library: parameter values and lists of its own framework copy, for tests that read
 // them through the host's interfaces.
 #include "paramlib_api.h"
+#include "../library_entry.h"
 
 #include <deque>
 #include <memory>
@@ -58,4 +59,4 @@ const ParamLibApi kApi = {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const ParamLibApi* ParamLibEntry() { return &kApi; }
+QVN_LIBRARY_ENTRY const ParamLibApi* ParamLibEntry() { return &kApi; }

@@ -1,6 +1,7 @@
 // A test library: one record that attaches at load and is removed at unload, and the entry
 // table of its framework copy.
 #include "probe_api.h"
+#include "../library_entry.h"
 
 #include "foundation/hostbind.h"
 #include "foundation/hostmodule.h"
@@ -109,4 +110,4 @@ const ProbeApi kApi = {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const ProbeApi* ProbeEntry() { return &kApi; }
+QVN_LIBRARY_ENTRY const ProbeApi* ProbeEntry() { return &kApi; }

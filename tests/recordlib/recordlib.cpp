@@ -4,6 +4,7 @@
 // records, an element the host does not know, no sub-element at all, and two records that
 // name each other.
 #include "recordlib_api.h"
+#include "../library_entry.h"
 #include "test_model.h"
 
 #include "framework/paramdef.h"
@@ -119,4 +120,4 @@ const RecordLibApi kApi = {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const RecordLibApi* RecordLibEntry() { return &kApi; }
+QVN_LIBRARY_ENTRY const RecordLibApi* RecordLibEntry() { return &kApi; }
