@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds every configuration and runs every test: native, sanitizers, the i686 product DLL,
-# compiled and checked, and then the Windows run under Wine (scripts/wine.sh).
+# compiled and checked. The Windows run under Wine (scripts/wine.sh) is run on its own for now.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh all
@@ -30,4 +30,3 @@ cmake --build --preset i686 -j "$jobs"
 bash scripts/check-dll.sh build/i686/TovelPDK_Models.dll
 bash scripts/check-startup.sh build/i686
 
-bash scripts/wine.sh
