@@ -149,6 +149,7 @@ TEST_F(NetItemTest, BuilderCopiesAHostItem)
     auto* source = new standin::HostNetlistItem("DEF", "U1");
     source->Node(3).Node(4).Param("A", KVarData(1.0)).Param("b", KVarData("txt")).Param("C", KVarData(2));
     source->Child(child);
+    child->Release();  // the parent holds it now
     standin::HostUnknown extended;
     source->Extended(&extended);
     {
