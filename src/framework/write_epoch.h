@@ -4,12 +4,15 @@
 // it was resolved in and is used only while the epoch is unchanged.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace qvn {
 
-inline constinit uint32_t g_WriteEpoch = 1;
+// Models of several threads bump it at once; another thread's bump only sends a plan back to
+// the full setters.
+inline constinit std::atomic<uint32_t> g_WriteEpoch{1};
 
-inline void InvalidateWritePlans() { ++g_WriteEpoch; }
+inline void InvalidateWritePlans() { g_WriteEpoch.fetch_add(1, std::memory_order_relaxed); }
 
 }  // namespace qvn
