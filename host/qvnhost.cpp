@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -420,6 +421,21 @@ void PrintParams(const std::vector<standin::CapturedParam>& params)
     if (unset) std::printf("  unset parameters: %d\n", unset);
 }
 
+// A component's parameters at every point, read from its list as the host reads them.
+std::vector<standin::CapturedParam> ComponentParams(IKModelComponent* c, int32_t points)
+{
+    std::vector<standin::CapturedParam> params;
+    IKEnumParamData* list = nullptr;
+    int32_t count = 0;
+    if (c->GetParamList(&list) != S_OK || !list || FAILED(list->Count(&count))) return params;
+    for (int32_t k = 0; k < count; ++k) {
+        IKParameterData* p = nullptr;
+        list->Item(k, &p);
+        params.push_back(standin::CaptureParam(p, points, 1));
+    }
+    return params;
+}
+
 void PrintComponent(int index, IKModelComponent* c, const standin::LeafModels& leaves, int32_t points)
 {
     std::string line = "component " + std::to_string(index) + ": " + Utf8(standin::ComponentName(c).c_str()) + " nodes";
@@ -445,16 +461,54 @@ void PrintComponent(int index, IKModelComponent* c, const standin::LeafModels& l
     }
     // Not one of the host's leaf models (an empty nested block): the values as the host reads them.
     std::printf("  (no leaf model; values read from the component)\n");
-    IKEnumParamData* list = nullptr;
-    int32_t count = 0;
-    if (c->GetParamList(&list) != S_OK || !list || FAILED(list->Count(&count))) return;
-    std::vector<standin::CapturedParam> params;
-    for (int32_t k = 0; k < count; ++k) {
-        IKParameterData* p = nullptr;
-        list->Item(k, &p);
-        params.push_back(standin::CaptureParam(p, points, 1));
+    PrintParams(ComponentParams(c, points));
+}
+
+// The nested aggregate of a component that the flattened walk descends into: one with at least
+// one component of its own. With one reference, or null for a leaf.
+IKNLAgregateModelEx* NestedBlock(IKModelComponent* c)
+{
+    IKNLAgregateModel* aggregate = nullptr;
+    if (c->GetNLAggregate(&aggregate) != S_OK || !aggregate) return nullptr;
+    auto* nested = Query<IKNLAgregateModelEx>(aggregate, qvn::kIID_IKNLAgregateModelEx);
+    IKModelComponent* first = nullptr;
+    if (nested && nested->GetNextTopLevel(&first) == S_OK && first) return nested;
+    if (nested) nested->Release();
+    return nullptr;
+}
+
+// The nested blocks around a leaf, outermost first.
+using BlockPath = std::vector<IKModelComponent*>;
+
+// Every leaf under an aggregate with its blocks, found through the top-level walk of each level.
+void MapLeaves(IKNLAgregateModelEx* aggregate, BlockPath& path, std::map<IKModelComponent*, BlockPath>& out,
+               int& budget)
+{
+    IKModelComponent* c = nullptr;
+    while (budget > 0 && aggregate->GetNextTopLevel(&c) == S_OK && c) {
+        --budget;
+        if (IKNLAgregateModelEx* nested = NestedBlock(c)) {
+            path.push_back(c);
+            MapLeaves(nested, path, out, budget);
+            path.pop_back();
+            nested->Release();
+        } else {
+            out[c] = path;
+        }
     }
-    PrintParams(params);
+}
+
+// A block as the walk enters it: its element, the nodes the parent gave it and the values the
+// parent wrote to it.
+void PrintBlock(IKModelComponent* c, size_t depth, int32_t points)
+{
+    std::string line = "block " + Utf8(standin::ComponentName(c).c_str()) + " nodes";
+    for (int32_t node : standin::ComponentNodes(c)) {
+        line += ' ';
+        line += std::to_string(node);
+    }
+    std::printf("%s (depth %zu)\n", line.c_str(), depth);
+    PrintParams(ComponentParams(c, points));
 }
 
 int Run(standin::Host& host, const standin::LeafModels& leaves, const Library& library, const std::string& name,
@@ -516,6 +570,12 @@ int Run(standin::Host& host, const standin::LeafModels& leaves, const Library& l
     PrintHostReports(host);
 
     if (aggregate && hr == S_OK) {
+        std::map<IKModelComponent*, BlockPath> paths;
+        BlockPath path;
+        int budget = kMaxComponents;
+        MapLeaves(aggregate, path, paths, budget);
+        // The host's flattened walk; each block is shown when the walk first enters it.
+        BlockPath entered;
         int index = 0;
         IKModelComponent* c = nullptr;
         while (aggregate->GetNextComponent(&c) == S_OK && c) {
@@ -524,6 +584,12 @@ int Run(standin::Host& host, const standin::LeafModels& leaves, const Library& l
                 ok = false;
                 break;
             }
+            const auto found = paths.find(c);
+            const BlockPath& blocks = found != paths.end() ? found->second : BlockPath{};
+            size_t same = 0;
+            while (same < entered.size() && same < blocks.size() && entered[same] == blocks[same]) ++same;
+            for (size_t d = same; d < blocks.size(); ++d) PrintBlock(blocks[d], d + 1, points);
+            entered = blocks;
             PrintComponent(index++, c, leaves, points);
         }
         std::printf("%d components\n", index);

@@ -22,6 +22,7 @@
 #include "host_element.h"
 #include "host_params.h"
 #include "leaf_models.h"
+#include "models/kit/catalogue.h"
 #include "models/kit/model.h"
 #include "qvn/aggregate.h"
 #include "qvn/model.h"
@@ -100,6 +101,16 @@ inline std::set<int> Differ(const std::vector<double>& a, const std::vector<doub
     for (int k = 1; k <= 71; ++k)
         if (!SameDouble(a[static_cast<size_t>(k - 1)], b[static_cast<size_t>(k - 1)])) out.insert(k);
     return out;
+}
+
+// A model's descriptor by its element name, for every model of the catalogue.
+inline const qvn::kit::ModelDescriptor& DescriptorOf(std::string_view name)
+{
+#define QVN_TEST_DESCRIPTOR(n) {#n, &qvn::kit::k##n},
+    static const std::map<std::string_view, const qvn::kit::ModelDescriptor*> all = {
+        QVN_CATALOGUE(QVN_TEST_DESCRIPTOR)};
+#undef QVN_TEST_DESCRIPTOR
+    return *all.at(name);
 }
 
 // A grid-point writer that records every call.

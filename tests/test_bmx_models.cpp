@@ -276,25 +276,13 @@ TEST_F(BmxTest, HAndLModelsDifferExactlyWhereTheirSetsDo)
 // ---------------------------------------------------------------------------------------
 // One grid point, call by call (the host sees only the values)
 
-const qvn::kit::ModelDescriptor* DescriptorOf(const char* name)
-{
-    using namespace qvn::kit;
-    const std::map<std::string, const ModelDescriptor*> models = {
-        {"BMX01", &kBMX01}, {"BMX02", &kBMX02}, {"BMX03", &kBMX03}, {"BMX04", &kBMX04},
-        {"BMX05", &kBMX05}, {"BMX06", &kBMX06}, {"BMX07", &kBMX07}, {"BMX08", &kBMX08},
-        {"BMX09", &kBMX09}, {"BMX10", &kBMX10}, {"BMX11", &kBMX11}, {"BMX12", &kBMX12},
-        {"BMX13", &kBMX13}, {"BMX14", &kBMX14}, {"BMX15", &kBMX15}, {"BMX16", &kBMX16},
-    };
-    return models.at(name);
-}
-
 TEST(BmxGridPoint, OneCallWritesMembersInOrderIndicesAscendingEachThroughItsSetter)
 {
     for (const Sheet& s : kSheets) {
         SCOPED_TRACE(s.name);
         Recorder rec;
         const KSweepIndex at(3, 1);
-        qvn::kit::WriteGridPoint(*DescriptorOf(s.name), at, rec);
+        qvn::kit::WriteGridPoint(DescriptorOf(s.name), at, rec);
 
         // 71 writes per diode and two for the block: 286 or 570 in all.
         ASSERT_EQ(rec.writes.size(), static_cast<size_t>(71 * s.diodes + 2));
@@ -303,7 +291,7 @@ TEST(BmxGridPoint, OneCallWritesMembersInOrderIndicesAscendingEachThroughItsSett
 
         // Another point receives the same doubles; nothing is carried from call to call.
         Recorder again;
-        qvn::kit::WriteGridPoint(*DescriptorOf(s.name), KSweepIndex(0, 0), again);
+        qvn::kit::WriteGridPoint(DescriptorOf(s.name), KSweepIndex(0, 0), again);
         ASSERT_NO_FATAL_FAILURE(ExpectSameWrites(again, rec));
     }
 }

@@ -55,18 +55,6 @@ const IqcSheet kIqc[] = {
 
 void PrintTo(const IqcSheet& s, std::ostream* os) { *os << s.name; }
 
-const ModelDescriptor& DescriptorOf(std::string_view name)
-{
-    using namespace qvn::kit;
-    const std::pair<std::string_view, const ModelDescriptor*> models[] = {
-        {"IQC01", &kIQC01}, {"IQC02", &kIQC02}, {"IQC03", &kIQC03}, {"IQC04", &kIQC04}, {"IQC05", &kIQC05},
-        {"IQC06", &kIQC06}, {"DIC01", &kDIC01}, {"DIC02", &kDIC02}, {"DIC03", &kDIC03}, {"DIC04", &kDIC04},
-    };
-    for (const auto& [n, d] : models)
-        if (n == name) return *d;
-    throw std::logic_error(std::string(name));
-}
-
 // The forward diodes of the data sheet; the others take the reverse set.
 const std::wstring kForward = L"ACEGIJLO";
 bool IsForward(wchar_t letter) { return kForward.find(letter) != std::wstring::npos; }

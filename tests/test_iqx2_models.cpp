@@ -119,18 +119,6 @@ std::vector<int32_t> BlockNodes(const Sheet& s)
 const std::map<int, double> kHSpots = {{7, 1.15}, {15, 0.5}, {17, 6.0}, {23, 298.15}};
 const std::map<int, double> kLSpots = {{7, 1.35}, {15, 500.0}, {23, 298.15}};
 
-const ModelDescriptor& DescriptorOf(std::string_view name)
-{
-    using namespace qvn::kit;
-    const std::pair<std::string_view, const ModelDescriptor*> models[] = {
-        {"IQX09", &kIQX09}, {"IQX10", &kIQX10}, {"IQX11", &kIQX11}, {"IQX12", &kIQX12},
-        {"IQX13", &kIQX13}, {"IQX14", &kIQX14}, {"IQX15", &kIQX15}, {"IQX16", &kIQX16},
-    };
-    for (const auto& [n, d] : models)
-        if (n == name) return *d;
-    throw std::logic_error(std::string(name));
-}
-
 // ---------------------------------------------------------------------------------------
 // The netlists and figures
 
