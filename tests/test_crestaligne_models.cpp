@@ -433,14 +433,15 @@ class CrestalignHostTest : public ModelHostTest {};
 TEST_F(CrestalignHostTest, IqMixersAttachFirstAndTheBlocksInTheirPlaces)
 {
     const auto attached = AttachedNames(true);
-    ASSERT_GE(attached.size(), 10u);
+    ASSERT_EQ(attached.size(), 108u);
     for (int k = 0; k < 6; ++k) EXPECT_EQ(attached[static_cast<size_t>(k)], Numbered(L"IQC0", k + 1));
     std::vector<int32_t> places;
     for (const auto& n : attached) places.push_back(qvn::kit::CatalogueIndex(n));
     for (size_t k = 1; k < places.size(); ++k) EXPECT_LT(places[k - 1], places[k]);
-    for (int k = 1; k <= 4; ++k)
-        EXPECT_NE(std::find(attached.begin(), attached.end(), Numbered(L"DIC0", k)), attached.end());
-    EXPECT_GT(qvn::kit::CatalogueIndex(L"DIC01"), qvn::kit::CatalogueIndex(L"NTX02"));
+    // After NTX02, the doublers, the mixers and then the blocks they nest: 99th to 102nd.
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(attached[static_cast<size_t>(97 + k)], Numbered(L"DIC0", k));
+    EXPECT_EQ(attached[72], L"NTX02");
+    EXPECT_EQ(attached.back(), L"DRQ04");
 }
 
 TEST_F(CrestalignHostTest, IqMixerRecordValues)
@@ -665,9 +666,11 @@ TEST(QvnHostCrestalign, RunDic01AndIqc04)
         << iqc.Text();
     EXPECT_TRUE(iqc.Has("17 components"));
     const auto list = qvnhosttest::RunHost(QVN_PRODUCT_LIBRARY, "list");
-    ASSERT_GT(list.lines.size(), 7u);
+    ASSERT_EQ(list.lines.size(), 110u) << list.Text();  // a heading, 108 records, the count
     EXPECT_EQ(list.lines[1].rfind("IQC01 ", 0), 0u);
     EXPECT_EQ(list.lines[6].rfind("IQC06 ", 0), 0u);
+    EXPECT_EQ(list.lines[108].rfind("DRQ04 ", 0), 0u);
+    EXPECT_EQ(list.lines[109], "108 records");
 }
 
 }  // namespace

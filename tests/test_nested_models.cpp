@@ -382,10 +382,11 @@ TEST_F(NestedHostTest, TheCatalogueHoldsAll108ModelsInTheirOrderAndLooksNothingU
     EXPECT_EQ(AttachedNames(true), expected);
     EXPECT_EQ(m_Host.CallCounts()["QVN_GetEleRecord"], 0);
 
-    // Making a mixer looks up its data block, its ring and the ring's blocks and diodes.
+    // Making a mixer looks each member up once: its data block, its ring, the ring's four
+    // blocks and their eight diodes.
     IKElectModel* model = Create("BMC01");
     ASSERT_NE(model, nullptr);
-    EXPECT_GT(m_Host.CallCounts()["QVN_GetEleRecord"], 0);
+    EXPECT_EQ(m_Host.CallCounts()["QVN_GetEleRecord"], 1 + 1 + 4 + 8);
     EXPECT_EQ(model->Release(), 0u);
 }
 
