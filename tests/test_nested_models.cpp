@@ -420,6 +420,164 @@ TEST_F(NestedHostTest, Bmc01ReportsItsRingAndBmc22ItsDiodes)
     EXPECT_EQ(Text(name), L"A.A." + Text(sdiode.first));
 }
 
+// The records as the catalogue lists them.
+struct RecordSheet {
+    const char* name;
+    int32_t nodes;
+    const wchar_t* symbol;
+    const wchar_t* description;
+    const wchar_t* vendor;
+    int32_t auxKind;
+    const wchar_t* rDefault;  // null: "ID" alone
+    const wchar_t* cDefault;
+    const char* ops;  // "1": four one-level paths, "2": eight two-level ones, else the quad named bare
+};
+
+const wchar_t* const kDoubler = L"crestaligne_doubler@tovel.syf";
+const wchar_t* const kMixer = L"crestaligne_mixer@tovel.syf";
+const wchar_t* const kTovel = L"Tovel Ruvivover";
+
+const RecordSheet kRecords[] = {
+    {"FDC01", 2, L"crestaligne_doubler@tovel.SYF", L"Doubler with 2-8 GHz input, 4-16 GHz output", kTovel, 1, nullptr,
+     nullptr, "1"},
+    {"FDC02", 2, kDoubler, L"Doubler with 3-16 GHz input, 6-32 GHz output", kTovel, 1, nullptr, nullptr, "2"},
+    {"FDC03", 2, kDoubler, L"Doubler with 8-20 GHz input, 16-40 GHz output", kTovel, 1, nullptr, nullptr, "2"},
+    {"BMC01", 3, kMixer, L"Mixer with 1.5-13 GHz RF/LO, DC-1.5 GHz IF", kTovel, 1, nullptr, nullptr, "DRQ01"},
+    {"BMC02", 3, kMixer, L"Mixer with 2-20 GHz RF/LO, DC-4 GHz IF", kTovel, 1, nullptr, nullptr, "DRQ01"},
+    {"BMC03", 3, kMixer, L"Mixer with 7-32 GHz RF/LO, DC-8 GHz IF", kTovel, 1, nullptr, nullptr, "DRQ01"},
+    {"BMC04", 3, kMixer, L"Mixer with 8-32 GHz RF/LO, DC-8 GHz IF", kTovel, 1, nullptr, nullptr, "DRQ01"},
+    {"BMC05", 3, kMixer, L"Mixer with 9-36 GHz RF/LO, DC-12 GHz IF", kTovel, 1, nullptr, nullptr, "DRQ01"},
+    {"BMC06", 3, kMixer, L"Mixer with 10-40 GHz RF/LO, DC-16 GHz IF", kTovel, 1, nullptr, nullptr, "DRQ01"},
+    {"BMC07", 3, kMixer, L"Mixer with 10-50 GHz RF/LO, DC-16 GHz IF", kTovel, 1, nullptr, nullptr, "DRQ01"},
+    {"BMC08", 3, kMixer, L"Mixer with 16-44 GHz RF/LO, DC-21 GHz IF", kTovel, 1, nullptr, nullptr, "DRQ01"},
+    {"BMC09", 3, kMixer, L"Mixer with 18-50 GHz RF/LO, DC-24 GHz IF", kTovel, 1, nullptr, nullptr, "DRQ01"},
+    {"BMC10", 3, kMixer, L"Mixer with 1.5-13 GHz RF/LO, DC-1.5 GHz IF", kTovel, 1, nullptr, nullptr, "DRQ02"},
+    {"BMC11", 3, kMixer, L"Mixer with 2-18 GHz RF/LO, DC-4 GHz IF", kTovel, 1, nullptr, nullptr, "DRQ02"},
+    {"BMC12", 3, kMixer, L"Mixer with 2-20 GHz RF/LO, DC-4 GHz IF", kTovel, 1, nullptr, nullptr, "DRQ02"},
+    {"BMC13", 3, kMixer, L"Mixer with 7-32 GHz RF/LO, DC-8 GHz IF", kTovel, 1, nullptr, nullptr, "DRQ02"},
+    {"BMC14", 3, kMixer, L"Mixer with 8-32 GHz RF/LO, DC-10 GHz IF", kTovel, 1, nullptr, nullptr, "DRQ02"},
+    {"BMC15", 3, kMixer, L"Mixer with 9-36 GHz RF/LO, DC-12 GHz IF", kTovel, 1, nullptr, nullptr, "DRQ02"},
+    {"BMC16", 3, kMixer, L"Mixer with 10-40 GHz RF/LO, DC-16 GHz IF", kTovel, 1, nullptr, nullptr, "DRQ02"},
+    {"BMC17", 3, kMixer, L"Mixer with 10-50 GHz RF/LO, DC-16 GHz IF", kTovel, 1, nullptr, nullptr, "DRQ02"},
+    {"BMC18", 3, kMixer, L"Mixer with 16-44 GHz RF/LO, DC-21 GHz IF", kTovel, 1, nullptr, nullptr, "DRQ02"},
+    {"BMC19", 3, kMixer, L"Mixer with 18-50 GHz RF/LO, DC-24 GHz IF", kTovel, 1, nullptr, nullptr, "DRQ02"},
+    {"BMC20", 3, kMixer, L"Mixer with 1.5-10 GHz RF/LO, DC- 2GHz IF", kTovel, 1, nullptr, nullptr, "1"},
+    {"BMC21", 3, kMixer, L"Mixer with 1.5-10 GHz RF/LO, DC-2 GHz IF", kTovel, 1, nullptr, nullptr, "1"},
+    {"BMC22", 3, kMixer, L"Mixer with 2-18 GHz RF/LO, DC-4GHz IF", kTovel, 1, nullptr, nullptr, "2"},
+    {"DBQ01", 4, L"SYMBNAME@SYSTEM.SYF", L"", kTovel, 1, L"13", L"0.08e-12", "2"},
+    {"DBQ02", 4, L"", L"", L"", 0, nullptr, nullptr, "1"},
+    {"DRQ01", 4, L"", L"", L"", 0, L"12", L"0.11e-12", "2"},
+    {"DRQ02", 4, L"", L"", L"", 0, L"10", L"0.1e-12", "2"},
+    {"DRQ03", 4, L"", L"", L"", 0, nullptr, nullptr, "1"},
+    {"DRQ04", 4, L"", L"", L"", 0, nullptr, nullptr, "1"},
+};
+
+void PrintTo(const RecordSheet& s, std::ostream* os) { *os << s.name; }
+
+class NestedRecordTest : public NestedHostTest, public ::testing::WithParamInterface<RecordSheet> {};
+
+// Two internal names per leaf diode, "_bt_" and "_sw_" with its positions innermost first (a
+// trailing "_" for the unnamed quad of a doubler or mixer); the sub-element table as its form
+// says, each entry expanded through the host's record.
+TEST_P(NestedRecordTest, ValuesTablesAndInternalNames)
+{
+    const RecordSheet& s = GetParam();
+    IKElementRecord3* r = Record(s.name);
+    ASSERT_NE(r, nullptr);
+    const std::string_view name(s.name);
+    const std::wstring kind = name.starts_with("FDC")   ? L"doubler"
+                              : name.starts_with("BMC") ? L"mixer"
+                              : name.starts_with("DBQ") ? L"diode_bridge_quad"
+                                                        : L"diode_ring_quad";
+    const wchar_t* text = nullptr;
+    const std::wstring levels[] = {L"crestaligne", kind, Wide(name), L""};
+    for (int level = 0; level < 4; ++level) {
+        ASSERT_EQ(r->GetCategory(level, &text), S_OK);
+        EXPECT_EQ(Text(text), levels[level]);
+    }
+    const std::pair<HRESULT (QVN_STDCALL IKElementRecord::*)(const wchar_t**), const wchar_t*> texts[] = {
+        {&IKElementRecord::GetSymbolName, s.symbol},
+        {&IKElementRecord::GetDescription, s.description},
+        {&IKElementRecord::GetVendor, s.vendor},
+    };
+    for (const auto& [getter, expected] : texts) {
+        text = nullptr;
+        EXPECT_EQ((r->*getter)(&text), S_OK);
+        ASSERT_NE(text, nullptr);  // empty, never null
+        EXPECT_EQ(Text(text), expected);
+    }
+    const bool quad = !name.starts_with("FDC") && !name.starts_with("BMC");
+    const bool twoLevel = std::string_view(s.ops) != "1";  // the bare rings hold pairs too
+    const int32_t diodes = twoLevel ? 8 : 4;
+    const std::pair<HRESULT (QVN_STDCALL IKElementRecord::*)(int32_t*), int32_t> counts[] = {
+        {&IKElementRecord::GetNumbNodes, s.nodes},       {&IKElementRecord::GetElementType, 6},
+        {&IKElementRecord::GetElementFlags, 0x804},      {&IKElementRecord::GetAuxKind, s.auxKind},
+        {&IKElementRecord::GetAuxValue, 1},              {&IKElementRecord::GetNumbParamDefs, s.rDefault ? 3 : 1},
+        {&IKElementRecord::GetNumbInternalNames, 2 * diodes},
+    };
+    for (const auto& [getter, expected] : counts) {
+        int32_t v = -1;
+        EXPECT_EQ((r->*getter)(&v), S_OK);
+        EXPECT_EQ(v, expected);
+    }
+    if (s.rDefault) {
+        const bool drq01 = name == "DRQ01";
+        const wchar_t* const expected[2][3] = {
+            {L"R", s.rDefault, drq01 ? L"Description" : L"Series Resistance"},
+            {L"C", s.cDefault, drq01 ? L"Description" : L"Zero-Bias Capacitance"}};
+        for (int32_t k = 1; k <= 2; ++k) {
+            IKParamDef* def = nullptr;
+            ASSERT_EQ(r->GetParamDef(k, &def), S_OK);
+            int32_t type = -1, unit = -1;
+            def->GetName(&text);
+            EXPECT_EQ(Text(text), expected[k - 1][0]);
+            def->GetDefault(&text);
+            EXPECT_EQ(Text(text), expected[k - 1][1]);
+            def->GetDescription(&text);
+            EXPECT_EQ(Text(text), expected[k - 1][2]);
+            def->GetType(&type);
+            def->GetUnitType(&unit);
+            EXPECT_EQ(type, 0);
+            EXPECT_EQ(unit, k == 1 ? 3 : 1);
+        }
+    }
+    const std::wstring tail = quad ? L"" : L"_";
+    for (int32_t block = 1; block <= 4; ++block)
+        for (int32_t diode = 1; diode <= (twoLevel ? 2 : 1); ++diode) {
+            const std::wstring path =
+                (twoLevel ? std::to_wstring(diode) : L"") + L"_" + std::to_wstring(block) + tail;
+            const int32_t k = twoLevel ? 4 * (block - 1) + 2 * diode - 1 : 2 * block - 1;
+            ASSERT_EQ(r->GetInternalName(k, &text), S_OK);
+            EXPECT_EQ(Text(text), L"_bt_" + path) << k;
+            ASSERT_EQ(r->GetInternalName(k + 1, &text), S_OK);
+            EXPECT_EQ(Text(text), L"_sw_" + path) << k + 1;
+        }
+
+    const HostDiodePoints sdiode = DiodePoints();
+    int32_t n = 0, flags = 0;
+    ASSERT_EQ(r->GetNumbOpPoints(&n), S_OK);
+    const bool bare = std::string_view(s.ops).starts_with("DRQ");
+    EXPECT_EQ(n, (bare ? 1 : 0) + diodes * (1 + sdiode.count));
+    std::vector<std::wstring> entries;
+    if (bare) {
+        entries.push_back(Wide(s.ops));
+    } else {
+        for (int32_t k = 0; k < diodes; ++k) {
+            const std::wstring block(1, static_cast<wchar_t>(L'A' + (twoLevel ? k / 2 : k)));
+            entries.push_back(twoLevel ? block + L"." + std::wstring(1, static_cast<wchar_t>(L'A' + k % 2)) + L"^SDIODE"
+                                       : block + L"^SDIODE");
+        }
+    }
+    for (size_t k = 0; k < entries.size(); ++k) {
+        ASSERT_EQ(r->GetOpPointName(static_cast<int32_t>(k), &text), S_OK);
+        EXPECT_EQ(Text(text), entries[k]);
+        r->GetOpPointFlags(static_cast<int32_t>(k), &flags);
+        EXPECT_EQ(flags, 8);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, NestedRecordTest, ::testing::ValuesIn(kRecords), ModelName());
+
 // ---------------------------------------------------------------------------------------
 // One grid point, call by call
 
