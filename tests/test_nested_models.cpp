@@ -367,6 +367,74 @@ TEST_F(NestedHostTest, Bmc01sDiodesLieOnTheMixersNodes)
     for (const Leaf& l : QuadLeaves(QuadOf("DBQ02"), {6, 5, 4, 3})) EXPECT_EQ(l.nodes, doubler.at(l.path)) << l.path;
 }
 
+// With the host's "AliasFlags" bit 0x80 each nested model gets its own numbering back after
+// the initialisation: the ring's blocks on the ring's nodes, each block's diodes on its own.
+TEST_F(NestedHostTest, AliasFlagsGiveBmc01sRingAndBlocksTheirOwnNumbering)
+{
+    m_Element.SetProperty("AliasFlags", 0x80);
+    IKElectModel* model = Create("BMC01");
+    ASSERT_NE(model, nullptr);
+    auto* aggregate = standin::Query<IKNLAgregateModelEx4>(model, qvn::kIID_IKNLAgregateModelEx4);
+    ASSERT_NE(aggregate, nullptr);
+    ASSERT_EQ(aggregate->InitStructure(&m_Params), S_OK);
+    const auto sweep = standin::MakeSweep({1e9});
+    ASSERT_EQ(model->Initialize(sweep.get(), &m_Params, &m_Element), S_OK);
+
+    const auto top = Walk(aggregate, false);
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_EQ(standin::ComponentNodes(top[0]), (std::vector<int32_t>{7, 6, 5, 4}));
+    IKNLAgregateModel* ring = nullptr;
+    ASSERT_EQ(top[0]->GetNLAggregate(&ring), S_OK);
+    auto* ringModel = standin::Query<IKNLAgregateModelEx>(ring, qvn::kIID_IKNLAgregateModelEx);
+    ASSERT_NE(ringModel, nullptr);
+    const auto blocks = Walk(ringModel, false);
+    ASSERT_EQ(blocks.size(), 4u);
+    for (size_t k = 0; k < 4; ++k) {
+        const auto [first, second] = kRing[3 - k];
+        EXPECT_EQ(standin::ComponentNodes(blocks[k]), (std::vector<int32_t>{first, second}));
+        IKNLAgregateModel* block = nullptr;
+        ASSERT_EQ(blocks[k]->GetNLAggregate(&block), S_OK);
+        auto* blockModel = standin::Query<IKNLAgregateModelEx>(block, qvn::kIID_IKNLAgregateModelEx);
+        ASSERT_NE(blockModel, nullptr);
+        const auto diodes = Walk(blockModel, false);
+        ASSERT_EQ(diodes.size(), 2u);
+        EXPECT_EQ(standin::ComponentNodes(diodes[0]), (std::vector<int32_t>{2, 1}));  // B
+        EXPECT_EQ(standin::ComponentNodes(diodes[1]), (std::vector<int32_t>{1, 2}));  // A
+        blockModel->Release();
+    }
+    ringModel->Release();
+    aggregate->Release();
+    EXPECT_EQ(model->Release(), 0u);
+}
+
+// A block the host does not know is reported by its member, once per member; the quad is
+// still made and initialised, its other members as ever.
+TEST_F(NestedHostTest, AnUnknownBlockIsReportedAndTheQuadGoesOn)
+{
+    IKElementRecord* dic01 = m_Host.Find(L"DIC01");
+    ASSERT_NE(dic01, nullptr);
+    m_Host.Remove(dic01);
+    m_Params.Add(L"R", IKParamDef::Real, 3).Value(12.0);
+    m_Params.Add(L"C", IKParamDef::Real, 1).Value(1.1e-13);
+    IKElectModel* model = Create("DRQ01");
+    m_Host.Attach(dic01);
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(m_Host.UserMessages().size(), 4u);
+    for (const auto& m : m_Host.UserMessages()) {
+        EXPECT_EQ(m.text, L"Unable to locate the component named 'DIC01'");
+        EXPECT_EQ(m.caption, L"Error Creating Component in Aggregate Model");
+    }
+    auto* aggregate = standin::Query<IKNLAgregateModelEx4>(model, qvn::kIID_IKNLAgregateModelEx4);
+    ASSERT_NE(aggregate, nullptr);
+    EXPECT_EQ(aggregate->InitStructure(&m_Params), S_OK);
+    const auto sweep = standin::MakeSweep({1e9});
+    EXPECT_EQ(model->Initialize(sweep.get(), &m_Params, &m_Element), S_OK);
+    for (IKModelComponent* block : Walk(aggregate, false)) EXPECT_TRUE(ParamsOf(block, 1).empty());
+    EXPECT_TRUE(m_Leaves.All().empty());
+    aggregate->Release();
+    EXPECT_EQ(model->Release(), 0u);
+}
+
 // Nothing resolves a nested element at load: the records are looked up only when a model is made.
 TEST_F(NestedHostTest, TheCatalogueHoldsAll108ModelsInTheirOrderAndLooksNothingUpAtLoad)
 {
