@@ -417,6 +417,32 @@ protected:
         }
     }
 
+    // Definitions 1 and 2: the real "R" (resistance) and "C" (capacitance) of a diode block.
+    static void ExpectRcParamDefs(IKElementRecord3* r, const wchar_t* rDefault, const wchar_t* cDefault,
+                                  const wchar_t* rDescription = L"Series Resistance",
+                                  const wchar_t* cDescription = L"Zero-Bias Capacitance")
+    {
+        const wchar_t* const expected[2][3] = {{L"R", rDefault, rDescription}, {L"C", cDefault, cDescription}};
+        const int32_t units[] = {3, 1};
+        for (int32_t k = 1; k <= 2; ++k) {
+            SCOPED_TRACE(k);
+            IKParamDef* def = nullptr;
+            ASSERT_EQ(r->GetParamDef(k, &def), S_OK);
+            const wchar_t* text = nullptr;
+            int32_t v = -1;
+            def->GetName(&text);
+            EXPECT_EQ(Text(text), expected[k - 1][0]);
+            def->GetDefault(&text);
+            EXPECT_EQ(Text(text), expected[k - 1][1]);
+            def->GetDescription(&text);
+            EXPECT_EQ(Text(text), expected[k - 1][2]);
+            def->GetType(&v);
+            EXPECT_EQ(v, 0);
+            def->GetUnitType(&v);
+            EXPECT_EQ(v, units[k - 1]);
+        }
+    }
+
     // The record's name and its category levels under Tovel/MMIC.
     static void ExpectNameAndCategory(IKElementRecord3* r, std::string_view name, const std::wstring& family)
     {

@@ -523,25 +523,7 @@ TEST_F(CrestalignHostTest, BlockRecordValues)
             EXPECT_EQ((r->*getter)(&v), S_OK);
             EXPECT_EQ(v, expected);
         }
-        if (b.rDefault) {
-            const wchar_t* const expected[][3] = {{L"R", b.rDefault, L"Series Resistance"},
-                                                  {L"C", b.cDefault, L"Zero-Bias Capacitance"}};
-            const int32_t units[] = {3, 1};
-            for (int32_t k = 1; k <= 2; ++k) {
-                IKParamDef* def = nullptr;
-                ASSERT_EQ(r->GetParamDef(k, &def), S_OK);
-                def->GetName(&text);
-                EXPECT_EQ(Text(text), expected[k - 1][0]);
-                def->GetDefault(&text);
-                EXPECT_EQ(Text(text), expected[k - 1][1]);
-                def->GetDescription(&text);
-                EXPECT_EQ(Text(text), expected[k - 1][2]);
-                def->GetType(&v);
-                EXPECT_EQ(v, 0);
-                def->GetUnitType(&v);
-                EXPECT_EQ(v, units[k - 1]);
-            }
-        }
+        if (b.rDefault) ExpectRcParamDefs(r, b.rDefault, b.cDefault);
         r->GetOpPointName(0, &text);
         EXPECT_EQ(Text(text), b.paramDefs == 3 ? L"A^SDIODE" : L"SDIODE");
         r->GetInternalName(1, &text);

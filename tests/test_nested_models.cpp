@@ -589,25 +589,8 @@ TEST_P(NestedRecordTest, ValuesTablesAndInternalNames)
         EXPECT_EQ(v, expected);
     }
     if (s.rDefault) {
-        const bool drq01 = name == "DRQ01";
-        const wchar_t* const expected[2][3] = {
-            {L"R", s.rDefault, drq01 ? L"Description" : L"Series Resistance"},
-            {L"C", s.cDefault, drq01 ? L"Description" : L"Zero-Bias Capacitance"}};
-        for (int32_t k = 1; k <= 2; ++k) {
-            IKParamDef* def = nullptr;
-            ASSERT_EQ(r->GetParamDef(k, &def), S_OK);
-            int32_t type = -1, unit = -1;
-            def->GetName(&text);
-            EXPECT_EQ(Text(text), expected[k - 1][0]);
-            def->GetDefault(&text);
-            EXPECT_EQ(Text(text), expected[k - 1][1]);
-            def->GetDescription(&text);
-            EXPECT_EQ(Text(text), expected[k - 1][2]);
-            def->GetType(&type);
-            def->GetUnitType(&unit);
-            EXPECT_EQ(type, 0);
-            EXPECT_EQ(unit, k == 1 ? 3 : 1);
-        }
+        if (name == "DRQ01") ExpectRcParamDefs(r, s.rDefault, s.cDefault, L"Description", L"Description");
+        else ExpectRcParamDefs(r, s.rDefault, s.cDefault);
     }
     const std::wstring tail = quad ? L"" : L"_";
     for (int32_t block = 1; block <= 4; ++block)
