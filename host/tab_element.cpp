@@ -92,8 +92,7 @@ HRESULT QVN_STDCALL TabElement::GetItem(int32_t index, IKCollectionItem** item)
 {
     *item = nullptr;
     if (index < 0 || size_t(index) >= m_Items.size() || m_Items[size_t(index)]->FailsGet()) return E_INVALIDARG;
-    *item = m_Items[size_t(index)].get();
-    (*item)->AddRef();
+    *item = m_Items[size_t(index)].get();  // borrowed, as the host's collection hands them out
     return S_OK;
 }
 

@@ -185,7 +185,7 @@ TEST_F(BlockManagerTest, ValuesComeFromEveryItemThatAnswersTheProperty)
         EXPECT_EQ(b[1].text, "0.333333333333333");
         EXPECT_EQ(b[1].item, Address(m_Element.Item(3)));
         EXPECT_EQ(m_Element.RefCount(), 1);  // the source is held
-        for (size_t k = 0; k < 4; ++k) EXPECT_EQ(m_Element.Item(k).RefCount(), 0) << k;
+        for (size_t k = 0; k < 4; ++k) EXPECT_EQ(m_Element.Item(k).RefCount(), 0) << k;  // borrowed
     }
     EXPECT_EQ(m_Element.RefCount(), 0);
 }

@@ -26,7 +26,7 @@ struct IKCollectionItem;
 
 struct IKItemCollection : IUnknown {
     virtual HRESULT QVN_STDCALL GetItemCount(int32_t* count) = 0;                             // 3
-    // The item at an index from 0, with one reference for the caller.
+    // The item at an index from 0, borrowed: the collection keeps its items.
     virtual HRESULT QVN_STDCALL GetItem(int32_t index, IKCollectionItem** item) = 0;           // 4
 };
 

@@ -538,10 +538,10 @@ void KTabDataBlockManager::Load(IUnknown* source, const char* property, Read rea
         int32_t count = 0;
         if (FAILED(items->GetItemCount(&count))) count = 0;
         for (int32_t i = 0; i < count; ++i) {
-            KComPtr<IKCollectionItem> item;
+            IKCollectionItem* item = nullptr;  // borrowed: valid while the held collection lives
             if (FAILED(items->GetItem(i, &item)) || !item) continue;
             DataBlock block = fallback;
-            block.item = reinterpret_cast<uintptr_t>(static_cast<IKCollectionItem*>(item));
+            block.item = reinterpret_cast<uintptr_t>(item);
             if (!named || read(item, property, block)) m_Blocks.push_back(std::move(block));
         }
     }
