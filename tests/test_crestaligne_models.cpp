@@ -20,7 +20,9 @@
 #include "models/kit/crestaligne.h"
 #include "instance_params.h"
 #include "models/kit/datapath.h"
+#ifndef _WIN32
 #include "qvnhost_runner.h"
+#endif
 
 namespace {
 
@@ -363,6 +365,7 @@ TEST(DataPath, ThePureRuleForEveryPlacement)
         EXPECT_THROW(qvn::kit::LibraryDataPath(bad, "f"), std::out_of_range) << Text(bad);
 }
 
+#ifndef _WIN32  // native only: libraries placed outside the installation, and the native qvnhost
 class PlacedLibraryTest : public ModelHostTest, public ::testing::WithParamInterface<Placement> {
 protected:
     void SetUp() override
@@ -436,6 +439,7 @@ TEST(DataPath, QvnhostPlaceGivesThePathOfEveryPlacement)
     const auto load = qvnhosttest::RunHost(QVN_PRODUCT_LIBRARY, "--place 'D:\\Lib\\Renamed.dll' load");
     EXPECT_TRUE(load.Has("loaded as D:\\Lib\\Renamed.dll: yes")) << load.Text();
 }
+#endif
 
 // ---------------------------------------------------------------------------------------
 // Through the host
@@ -663,6 +667,7 @@ TEST_F(CrestalignHostTest, AnUnreadableRFailsTheInitialisation)
     EXPECT_EQ(model->Release(), 0u);
 }
 
+#ifndef _WIN32  // native only: runs the native qvnhost; scripts/wine.sh compares qvnhost.exe with it
 TEST(QvnHostCrestalign, RunDic01AndIqc04)
 {
     const auto dic = qvnhosttest::RunHost(QVN_PRODUCT_LIBRARY, "run DIC01");
@@ -681,5 +686,6 @@ TEST(QvnHostCrestalign, RunDic01AndIqc04)
     EXPECT_EQ(list.lines[1].rfind("IQC01 ", 0), 0u);
     EXPECT_EQ(list.lines[6].rfind("IQC06 ", 0), 0u);
 }
+#endif
 
 }  // namespace

@@ -121,7 +121,9 @@ TEST_F(ExtractMapTest, AnUnreadableNumberKeepsTheEntry)
     EXPECT_EQ(Find("B", 2).extractor, m_List.Fit());
     EXPECT_EQ(Find("B", 2).limit, 0.0);
     EXPECT_EQ(Find("C", 0).extractor, nullptr);
-    EXPECT_EQ(qvn::ExtractorsManager::MapPath(), "Extract_map.txt");  // no host executable path here
+#ifndef _WIN32  // native only: the project's Win32 layer has no executable path here
+    EXPECT_EQ(qvn::ExtractorsManager::MapPath(), "Extract_map.txt");
+#endif
 }
 
 TEST_F(ExtractMapTest, DisplayNames)

@@ -29,6 +29,7 @@ protected:
     {
         if (m_Module) m_Host.Unload(m_Module);
     }
+#ifndef _WIN32  // native only: load attempts are recorded by the project's Win32 layer
     int Attempts(const std::string& module) const
     {
         int n = 0;
@@ -36,6 +37,7 @@ protected:
             if (a.rfind(module + " @", 0) == 0) ++n;
         return n;
     }
+#endif
 
     standin::SimulatorLibraries m_Libraries;
     standin::OptionSet m_HB;
@@ -62,10 +64,13 @@ TEST_F(SimOptionsTest, EachExportIsBoundOnceAndHandsOutItsSet)
     }
     ASSERT_EQ(m_Libraries.Calls().size(), 10u);
     EXPECT_EQ(m_Libraries.Calls()[1], (std::pair<std::string, uint32_t>{"QVN_GetSpiceOptions", 9u}));
+#ifndef _WIN32  // native only: load attempts are recorded by the project's Win32 layer
     EXPECT_EQ(Attempts("sim_hspice.dll"), 3);  // three exports of one library, each bound once
     EXPECT_EQ(Attempts("sim_voran.dll"), 1);
+#endif
 }
 
+#ifndef _WIN32  // native only: on Windows the host's libraries are always present
 TEST_F(SimOptionsTest, AMissingLibraryIsTriedOnceAndQuietly)
 {
     Load();
@@ -80,6 +85,7 @@ TEST_F(SimOptionsTest, AMissingLibraryIsTriedOnceAndQuietly)
     EXPECT_FALSE(m_Api->getSpiceReal(0, "TNOM", &value));
     EXPECT_EQ(value, 5.0);
 }
+#endif
 
 TEST_F(SimOptionsTest, TypedReadsTakeOnlyTheirType)
 {

@@ -1,6 +1,8 @@
 // A test library that hands out its framework copy's simulator-option access.
 #include "netlistlib_api.h"
 
+#include "library_entry.h"
+
 #include "netlist/simoptions.h"
 
 namespace {
@@ -17,4 +19,4 @@ constexpr NetlistLibApi kApi = {
 };
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const NetlistLibApi* NetlistLibEntry() { return &kApi; }
+QVN_LIBRARY_ENTRY const NetlistLibApi* NetlistLibEntry() { return &kApi; }
