@@ -2,7 +2,12 @@
 // conversions.
 #include "netlistlib_api.h"
 
+<<<<<<< HEAD
+#include "library_entry.h"
+
+=======
 #include "netlist/circuits.h"
+>>>>>>> main
 #include "netlist/simoptions.h"
 
 namespace {
@@ -25,4 +30,4 @@ constexpr NetlistLibApi kApi = {
 };
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const NetlistLibApi* NetlistLibEntry() { return &kApi; }
+QVN_LIBRARY_ENTRY const NetlistLibApi* NetlistLibEntry() { return &kApi; }
