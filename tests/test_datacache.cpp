@@ -1,5 +1,5 @@
 // The data-cache client over the stand-in's cache: entries opened, created and removed by
-// name and key, and the texts of an entry's stream.
+// name and key, the texts of an entry's stream, and an entry named by a cache key.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 
 #include "data_cache.h"
 #include "foundation/datacache.h"
+#include "framework/cachekey.h"
 #include "standin.h"
 
 namespace {
@@ -69,6 +70,48 @@ TEST_F(DataCacheClientTest, ALengthBeyondTheStreamIsRefused)
         entry.ReadString(text);
         EXPECT_EQ(text, "unchanged");
     }
+}
+
+TEST_F(DataCacheClientTest, AKeyOpensItsEntryOrCreatesIt)
+{
+    const int32_t n = 7;
+    const double x = 0.5;
+    auto opened = [&](const int32_t* value) {
+        qvn::KCacheKey key("KTest VERSION1 ");
+        key.AddInt(value);
+        key.AddDouble(&x);
+        return key.OpenOrCreateByKey();
+    };
+    EXPECT_EQ(opened(&n), 1);
+    ASSERT_EQ(m_Cache.Entries().size(), 1u);
+    EXPECT_EQ(m_Cache.Entries()[0].name, L"KTest VERSION1 ");
+    EXPECT_EQ(m_Cache.Entries()[0].key, (std::vector<uint8_t>{7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xE0, 0x3F}));
+    EXPECT_EQ(opened(&n), 0);
+    EXPECT_EQ(m_Cache.Opens(), 1);
+    EXPECT_EQ(m_Cache.OpenHandles(), 0);  // each key closed its entry when it went
+
+    const int32_t other = 8;
+    m_Cache.FailCreate(true);
+    EXPECT_EQ(opened(&n), 0);  // the existing entry needs no creation
+    EXPECT_EQ(opened(&other), -1);
+    m_Cache.FailCreate(false);
+    EXPECT_EQ(opened(&other), 1);
+    EXPECT_EQ(m_Cache.Entries().size(), 2u);
+}
+
+TEST_F(DataCacheClientTest, AKeysEntryKeepsWhatItsStreamWasGiven)
+{
+    {
+        qvn::KCacheKey key("K VERSION2 ");
+        ASSERT_EQ(key.OpenOrCreateByKey(), 1);  // an empty key names an entry too
+        key.WriteString("data");
+    }
+    qvn::KCacheKey key("K VERSION2 ");
+    ASSERT_EQ(key.OpenOrCreateByKey(), 0);
+    std::string text;
+    key.ReadString(text);
+    EXPECT_EQ(text, "data");
+    EXPECT_TRUE(m_Cache.Entries()[0].key.empty());
 }
 
 }  // namespace

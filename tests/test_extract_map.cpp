@@ -9,6 +9,7 @@
 
 #include "netlist/extract_map.h"
 #include "netlist/netcmd.h"
+#include "win32/host_control.h"
 
 namespace {
 
@@ -121,7 +122,94 @@ TEST_F(ExtractMapTest, AnUnreadableNumberKeepsTheEntry)
     EXPECT_EQ(Find("B", 2).extractor, m_List.Fit());
     EXPECT_EQ(Find("B", 2).limit, 0.0);
     EXPECT_EQ(Find("C", 0).extractor, nullptr);
-    EXPECT_EQ(qvn::ExtractorsManager::MapPath(), "Extract_map.txt");  // no host executable path here
+}
+
+// The map's path follows the host program's path, whatever an earlier test made it.
+TEST(ExtractMapPath, TheMapLiesBesideTheHostProgram)
+{
+#ifdef _WIN32
+    const std::string path = qvn::ExtractorsManager::MapPath();
+    const std::string name = "\\Extract_map.txt";
+    ASSERT_GT(path.size(), name.size());
+    EXPECT_EQ(path.substr(path.size() - name.size()), name);
+#else
+    char saved[2048] = {};
+    GetModuleFileNameA(nullptr, saved, sizeof saved - 1);
+    struct Case {
+        const char* image;
+        const char* map;
+    };
+    for (const Case& c : {Case{"C:\\Host\\bin\\host.exe", "C:\\Host\\bin\\Extract_map.txt"},
+                          Case{"D:\\host.exe", "D:\\Extract_map.txt"}, Case{"host.exe", "Extract_map.txt"},
+                          Case{"", "Extract_map.txt"}}) {
+        SCOPED_TRACE(c.image);
+        qvnw::SetProcessImage(c.image);
+        EXPECT_EQ(qvn::ExtractorsManager::MapPath(), c.map);
+    }
+    qvnw::SetProcessImage(saved);
+#endif
+}
+
+// A record read entry by entry, as the manager reads it.
+qvn::KNetExtLevelInfo Record(qvn::IKAvailableNetExtractors* list, const std::string& entries)
+{
+    qvn::KNetExtLevelInfo record(list);
+    std::istringstream in(entries);
+    while (record.ReadEntry(in)) {
+    }
+    return record;
+}
+
+TEST_F(ExtractMapTest, LevelCountsAndDescriptionsFollowTheFilledLevels)
+{
+    const qvn::KNetExtLevelInfo record =
+        Record(&m_List, "KExtract_OpenShort 1 1e9\nKExtract_MatrixFit 3 3e9\nKExtract_RadialStub -2 0\n");
+    EXPECT_EQ(record.GetLevelCount(), 4);
+    struct Case {
+        int32_t level;
+        const char* description;  // null: the level has no entry
+    };
+    for (const Case& c : {Case{0, nullptr}, Case{1, "Open Short"}, Case{2, "Open Short"},
+                          Case{3, "N-port Rational Approx."}, Case{9, "N-port Rational Approx."},
+                          Case{-2, "KExtract_RadialStub"}, Case{-1, nullptr}}) {
+        SCOPED_TRACE(c.level);
+        const char* d = record.GetDescription(c.level);
+        if (c.description)
+            EXPECT_STREQ(d, c.description);
+        else
+            EXPECT_EQ(d, nullptr);
+    }
+    // A missing level below the lowest one read takes the default entry.
+    EXPECT_STREQ(Record(&m_List, "KExtract_MatrixFit 2 2e10").GetDescription(1), "No Description");
+    // No levels at all, and the largest level there is.
+    EXPECT_EQ(Record(&m_List, "").GetLevelCount(), 0);
+    EXPECT_EQ(Record(&m_List, "KExtract_MatrixFit 2147483647 1e9").GetLevelCount(), INT_MAX);
+}
+
+TEST_F(ExtractMapTest, LevelDescriptionsAreAppendedForAKnownElementOnly)
+{
+    Read("SUBCKT KExtract_OpenShort 1 1e9\nSUBCKT KExtract_MatrixFit 3 3e9\nNPORT_F KExtract_TJunction 0 1e9\n"
+         "EMPTY\n");
+    std::vector<std::string> texts = {"kept"};
+    EXPECT_FALSE(m_Map->GetLevelDescriptions("SUBCKT", texts));
+    EXPECT_EQ(texts, (std::vector<std::string>{"kept", "No Description", "Open Short", "Open Short",
+                                               "N-port Rational Approx."}));
+    texts.clear();
+    EXPECT_FALSE(m_Map->GetLevelDescriptions("NPORT_F", texts));
+    EXPECT_EQ(texts, (std::vector<std::string>{"T Junction"}));
+    texts = {"kept"};
+    EXPECT_FALSE(m_Map->GetLevelDescriptions("EMPTY", texts));
+    EXPECT_FALSE(m_Map->GetLevelDescriptions("subckt", texts));
+    EXPECT_FALSE(m_Map->GetLevelDescriptions(nullptr, texts));
+    EXPECT_EQ(texts, (std::vector<std::string>{"kept"}));
+
+    // The list's answer for a class, or null without a list.
+    EXPECT_EQ(m_Map->FindNetExtractor("KExtract_MatrixFit"), m_List.Fit());
+    EXPECT_EQ(m_Map->FindNetExtractor("KExtract_Nothing"), nullptr);
+    std::istringstream none("SUBCKT KExtract_MatrixFit 0 1e9\n");
+    const qvn::ExtractorsManager unlisted(nullptr, none);
+    EXPECT_EQ(unlisted.FindNetExtractor("KExtract_MatrixFit"), nullptr);
+    EXPECT_EQ(unlisted.FindExtractor("SUBCKT", 0, nullptr), nullptr);
 }
 
 TEST_F(ExtractMapTest, DisplayNames)

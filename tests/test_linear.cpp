@@ -3,6 +3,7 @@
 // Y matrix is its components' stamped and reduced.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <complex>
@@ -17,6 +18,8 @@
 #include "data_cache.h"
 #include "host_params.h"
 #include "linearlib/linearlib_api.h"
+#include "netlist_builder.h"
+#include "qvnmath.h"
 #include "qvn/lnaggregate.h"
 #include "standin.h"
 
@@ -370,6 +373,7 @@ TEST_F(LinearTest, AnAggregateIsWalkedNewestFirstAndAnswersItsFlags)
     while (aggregate->GetNextTopLevel(&c) == S_OK && c) top.push_back(standin::ComponentName(c));
     c = nullptr;
     while (aggregate->GetNextComponent(&c) == S_OK && c) flat.push_back(standin::ComponentName(c));
+    EXPECT_EQ(c, nullptr);  // the end of the top level hands out no component
     const std::vector<std::wstring> expected = {L"LNBRANCH", L"LNBRANCH", L"LNCACHE"};
     EXPECT_EQ(top, expected);
     EXPECT_EQ(flat, expected);
@@ -385,5 +389,78 @@ TEST_F(LinearTest, AnAggregateIsWalkedNewestFirstAndAnswersItsFlags)
     flags->Release();
     aggregate->Release();
 }
+
+TEST_F(LinearTest, NestedAggregatesAreWalkedInPlaceOfTheirComponents)
+{
+    IKElectModel* model = Create(L"LNNEST");
+    ASSERT_NE(model, nullptr);
+    auto* aggregate = Query<IKAgregateModel>(model, qvn::kIID_IKAgregateModel);
+    ASSERT_NE(aggregate, nullptr);
+    std::vector<std::wstring> top, flat;
+    IKModelComponent* c = nullptr;
+    while (aggregate->GetNextTopLevel(&c) == S_OK && c) top.push_back(standin::ComponentName(c));
+    EXPECT_EQ(top, (std::vector<std::wstring>{L"LNEMPTY", L"LNBRANCH", L"LNAGG"}));
+    c = nullptr;
+    HRESULT hr = S_OK;
+    while ((hr = aggregate->GetNextComponent(&c)) == S_OK && c) flat.push_back(standin::ComponentName(c));
+    // The empty aggregate is its own component; the nested one's come in its place.
+    EXPECT_EQ(flat, (std::vector<std::wstring>{L"LNEMPTY", L"LNBRANCH", L"LNBRANCH", L"LNBRANCH", L"LNCACHE"}));
+    EXPECT_EQ(hr, S_FALSE);
+    ASSERT_NE(c, nullptr);  // climbing out of the nested aggregate leaves the last component
+    EXPECT_EQ(standin::ComponentName(c), L"LNCACHE");
+
+    standin::CountedObject stranger;  // not a component
+    IKModelComponent* foreign = reinterpret_cast<IKModelComponent*>(static_cast<IUnknown*>(&stranger));
+    c = foreign;
+    EXPECT_EQ(aggregate->GetNextComponent(&c), E_FAIL);
+    EXPECT_EQ(c, foreign);
+    aggregate->Release();
+}
+
+#ifndef _WIN32  // native only: the extractor map is a file of the project's Win32 layer
+TEST_F(LinearTest, AnAggregateExtractsItsComponentsBetweenItsTerminals)
+{
+    standin::MathLibrary math;
+    math.Install();
+    qvnw::DefineFile("C:\\QVN\\bin\\Extract_map.txt", "LNCACHE KExtract_MatrixFit 0 1e12\n");
+    IKElectModel* model = Create(L"LNAGG");
+    ASSERT_NE(model, nullptr);
+    auto params = BranchParams(0.02, 1e-12);
+    ASSERT_EQ(model->Initialize(m_Sweep.get(), &params, &m_Element), S_OK);
+    standin::RecordingBuilder builder;
+    standin::CountedObject callback;
+    auto* extract = Query<IKExtract_Model>(model, qvn::kIID_IKExtract_Model);
+    ASSERT_NE(extract, nullptr);
+    EXPECT_EQ(extract->ExtractModel(&builder, 0, &callback), S_OK);
+    extract->Release();
+
+    // The terminals are the last two of the three nodes; the branches are written plain and
+    // the cached one fitted over every sweep frequency.
+    const auto& log = builder.Log();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "BeginNetwork 2: 2 3");
+    EXPECT_EQ(log.back(), "EndNetwork");
+    EXPECT_NE(std::find(log.begin(), log.end(), "BeginElement \"LNBRANCH\" 2: 1 3"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "BeginElement \"LNBRANCH\" 2: 1 0"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "BeginSubNetwork 2: 2 1"), log.end());
+    const standin::RecordingExtractor* fit = math.OfKind(10);
+    ASSERT_NE(fit, nullptr);
+    EXPECT_EQ(fit->Frequencies(), kFreqs);
+    ASSERT_EQ(fit->Points().size(), kFreqs.size());
+    for (size_t i = 0; i < kFreqs.size(); ++i) {
+        const Value a(0.02, kTwoPi * kFreqs[i] * 1e-12);
+        EXPECT_EQ(fit->Points()[i].values, (std::vector<Value>{a, -a, -a, a})) << i;
+    }
+    EXPECT_EQ(callback.RefCount(), 1);  // kept by the model until it goes
+    for (IKElectModel* m : m_Models) m->Release();
+    m_Models.clear();
+    EXPECT_EQ(callback.RefCount(), 0);
+    EXPECT_EQ(m_Api->liveModels(), 0);
+    m_Host.Unload(m_Module);  // before the math library goes
+    m_Module = nullptr;
+    EXPECT_EQ(builder.RefCount(), 0);
+    EXPECT_EQ(math.Referenced(), 0);
+}
+#endif
 
 }  // namespace

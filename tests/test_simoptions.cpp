@@ -6,7 +6,7 @@
 #include <string>
 
 #include "netlist/simoptions.h"
-#include "netlistlib/netlistlib_api.h"
+#include "netlistlib/netlistlib_host.h"
 #include "sim_options.h"
 #include "standin.h"
 
@@ -18,17 +18,10 @@ class SimOptionsTest : public ::testing::Test {
 protected:
     void Load()
     {
-        m_Module = m_Host.Load(QVN_NETLIST_LIBRARY);
-        ASSERT_NE(m_Module, nullptr);
-        auto entry = reinterpret_cast<PFN_NetlistLibEntry>(
-            reinterpret_cast<void*>(GetProcAddress(m_Module, "NetlistLibEntry")));
-        ASSERT_NE(entry, nullptr);
-        m_Api = entry();
+        m_Api = m_Library.Load(m_Host);
+        ASSERT_NE(m_Api, nullptr);
     }
-    void TearDown() override
-    {
-        if (m_Module) m_Host.Unload(m_Module);
-    }
+#ifndef _WIN32  // native only: the project's Win32 layer records the load attempts
     int Attempts(const std::string& module) const
     {
         int n = 0;
@@ -36,11 +29,12 @@ protected:
             if (a.rfind(module + " @", 0) == 0) ++n;
         return n;
     }
+#endif
 
     standin::SimulatorLibraries m_Libraries;
     standin::OptionSet m_HB;
     standin::Host m_Host;
-    HMODULE m_Module = nullptr;
+    NetlistLibrary m_Library;
     const NetlistLibApi* m_Api = nullptr;
 };
 
@@ -62,8 +56,10 @@ TEST_F(SimOptionsTest, EachExportIsBoundOnceAndHandsOutItsSet)
     }
     ASSERT_EQ(m_Libraries.Calls().size(), 10u);
     EXPECT_EQ(m_Libraries.Calls()[1], (std::pair<std::string, uint32_t>{"QVN_GetSpiceOptions", 9u}));
+#ifndef _WIN32
     EXPECT_EQ(Attempts("sim_hspice.dll"), 3);  // three exports of one library, each bound once
     EXPECT_EQ(Attempts("sim_voran.dll"), 1);
+#endif
 }
 
 TEST_F(SimOptionsTest, AMissingLibraryIsTriedOnceAndQuietly)
@@ -74,8 +70,10 @@ TEST_F(SimOptionsTest, AMissingLibraryIsTriedOnceAndQuietly)
         EXPECT_EQ(m_Api->getOptions[kSpice](0, &set), E_FAIL);
         EXPECT_EQ(set, nullptr);
     }
+#ifndef _WIN32
     EXPECT_EQ(Attempts("sim_hspice.dll"), 1);
     EXPECT_TRUE(qvnw::MessageBoxes().empty());
+#endif
     double value = 5.0;
     EXPECT_FALSE(m_Api->getSpiceReal(0, "TNOM", &value));
     EXPECT_EQ(value, 5.0);
@@ -125,6 +123,30 @@ TEST_F(SimOptionsTest, HBOptionsComeFromTheCommonObject)
     EXPECT_TRUE(m_Api->getHBInt(3, "HARMONICS", &harmonics));
     EXPECT_EQ(harmonics, 9);
     EXPECT_EQ(m_Host.OptionCodes(), (std::vector<std::string>{"HB", "HB"}));
+    EXPECT_EQ(m_HB.RefCount(), 0);
+}
+
+TEST_F(SimOptionsTest, TheForwardingReadersAnswerAsTheNamedOnes)
+{
+    m_Libraries.Install();
+    m_Libraries.Set("QVN_GetSpiceOptions").Real("TNOM", 27.5);
+    m_Libraries.Set("QVN_GetVoranOptions").Text("MODELDIR", L"C:\\Models").Int("LEVEL", 3);
+    m_HB.Int("HARMONICS", 9);
+    m_Host.SetHBOptions(&m_HB);
+    Load();
+    double real = 0.0;
+    EXPECT_TRUE(m_Api->forwardSpiceReal(1, "TNOM", &real));
+    EXPECT_EQ(real, 27.5);
+    EXPECT_FALSE(m_Api->forwardSpiceReal(1, "NOSUCH", &real));
+    int32_t harmonics = 0;
+    EXPECT_TRUE(m_Api->forwardHBInt(3, "HARMONICS", &harmonics));
+    EXPECT_EQ(harmonics, 9);
+    std::string text = "unchanged";
+    EXPECT_FALSE(m_Api->forwardVoranString(1, "LEVEL", &text));
+    EXPECT_EQ(text, "unchanged");
+    EXPECT_TRUE(m_Api->forwardVoranString(1, "MODELDIR", &text));
+    EXPECT_EQ(text, "C:\\Models");
+    EXPECT_EQ(m_Libraries.Set("QVN_GetSpiceOptions").RefCount(), 0);
     EXPECT_EQ(m_HB.RefCount(), 0);
 }
 

@@ -157,4 +157,108 @@ TEST_F(TableTest, PowerFromAVoltageColumnUsesTheImpedance)
     EXPECT_DOUBLE_EQ(values[0], std::pow(10.0, (20.0 - 10.0 * std::log10(50.0)) / 10.0));
 }
 
+// The block lists read from the items of the stand-in element's collection.
+class BlockManagerTest : public ::testing::Test {
+protected:
+    static uintptr_t Address(IUnknown* object) { return reinterpret_cast<uintptr_t>(object); }
+    static uintptr_t Address(standin::TabItem& item) { return Address(static_cast<IUnknown*>(&item)); }
+    static IUnknown* Src(standin::TabElement& element) { return static_cast<IKTabularData*>(&element); }
+    standin::TabElement m_Element;
+};
+
+TEST_F(BlockManagerTest, ValuesComeFromEveryItemThatAnswersTheProperty)
+{
+    m_Element.AddItem().SetValue("L", 1.5e-9);
+    m_Element.AddItem().SetValue("W", 2.0);             // no "L": skipped
+    m_Element.AddItem().SetValue("L", 3.0).FailGet(true);  // not handed out: skipped
+    m_Element.AddItem().SetValue("L", 1.0 / 3.0);
+    {
+        qvn::KTabDataBlockManager blocks;
+        blocks.LoadValues(Src(m_Element), "L", 7.0);
+        EXPECT_EQ(blocks.PropertyName(), "L");
+        const auto& b = blocks.Blocks();
+        ASSERT_EQ(b.size(), 2u);
+        EXPECT_EQ(b[0].value, 1.5e-9);
+        EXPECT_EQ(b[0].text, "1.5e-09");
+        EXPECT_EQ(b[0].item, Address(m_Element.Item(0)));
+        EXPECT_EQ(b[1].value, 1.0 / 3.0);
+        EXPECT_EQ(b[1].text, "0.333333333333333");
+        EXPECT_EQ(b[1].item, Address(m_Element.Item(3)));
+        EXPECT_EQ(m_Element.RefCount(), 1);  // the source is held
+        for (size_t k = 0; k < 4; ++k) EXPECT_EQ(m_Element.Item(k).RefCount(), 0) << k;  // borrowed
+    }
+    EXPECT_EQ(m_Element.RefCount(), 0);
+}
+
+TEST_F(BlockManagerTest, TextsComeFromTheItemsANullTextIsEmpty)
+{
+    m_Element.AddItem().SetText("NAME", "Q1");
+    m_Element.AddItem().SetNullText("NAME");
+    m_Element.AddItem();
+    qvn::KTabDataBlockManager blocks;
+    blocks.LoadTexts(Src(m_Element), "NAME", "none");
+    const auto& b = blocks.Blocks();
+    ASSERT_EQ(b.size(), 2u);
+    EXPECT_EQ(b[0].text, "Q1");
+    EXPECT_EQ(b[0].value, 0.0);
+    EXPECT_EQ(b[1].text, "");
+    EXPECT_EQ(b[1].item, Address(m_Element.Item(1)));
+}
+
+TEST_F(BlockManagerTest, WithoutAPropertyNameEveryItemHasTheDefault)
+{
+    m_Element.AddItem().SetValue("L", 1.0);
+    m_Element.AddItem();
+    qvn::KTabDataBlockManager blocks;
+    blocks.LoadValues(Src(m_Element), "", 0.25);
+    ASSERT_EQ(blocks.Blocks().size(), 2u);
+    for (size_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(blocks.Blocks()[k].value, 0.25);
+        EXPECT_EQ(blocks.Blocks()[k].text, "0.25");
+        EXPECT_EQ(blocks.Blocks()[k].item, Address(m_Element.Item(k)));
+        EXPECT_EQ(m_Element.Item(k).Reads(), 0);
+    }
+}
+
+TEST_F(BlockManagerTest, NoBlockGivesOneDefaultBlockOfTheSource)
+{
+    struct Case {
+        bool offerItems;
+        bool failCount;
+        bool item;
+    };
+    for (const Case c : {Case{false, false, true}, Case{true, true, true}, Case{true, false, false}}) {
+        standin::TabElement element;
+        if (c.item) element.AddItem().SetValue("W", 1.0);
+        element.OfferItems(c.offerItems);
+        if (c.failCount) element.Fail(standin::TableFailure::ItemCount);
+        qvn::KTabDataBlockManager blocks;
+        blocks.LoadTexts(Src(element), "L", "dflt");
+        ASSERT_EQ(blocks.Blocks().size(), 1u);
+        EXPECT_EQ(blocks.Blocks()[0].text, "dflt");
+        EXPECT_EQ(blocks.Blocks()[0].item, Address(Src(element)));
+        blocks.LoadValues(nullptr, "L", 2.0);  // without a source
+        ASSERT_EQ(blocks.Blocks().size(), 1u);
+        EXPECT_EQ(blocks.Blocks()[0].value, 2.0);
+        EXPECT_EQ(blocks.Blocks()[0].item, 0u);
+        EXPECT_EQ(element.RefCount(), 0);
+    }
+}
+
+TEST_F(BlockManagerTest, ANewSourceReplacesTheOldOneHeldOnce)
+{
+    standin::TabElement other;
+    m_Element.AddItem().SetValue("L", 1.0);
+    qvn::KTabDataBlockManager blocks;
+    blocks.LoadValues(Src(m_Element), "L", 0.0);
+    blocks.LoadTexts(Src(m_Element), "L", "");
+    EXPECT_EQ(m_Element.RefCount(), 1);
+    blocks.LoadValues(Src(other), "L", 4.0);
+    EXPECT_EQ(m_Element.RefCount(), 0);
+    EXPECT_EQ(other.RefCount(), 1);
+    EXPECT_EQ(blocks.Source(), Src(other));
+    ASSERT_EQ(blocks.Blocks().size(), 1u);
+    EXPECT_EQ(blocks.Blocks()[0].value, 4.0);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "framework/aggexport.h"
 #include "framework/check_sites.h"
+#include "framework/flatwalk.h"
 
 namespace qvn {
 
@@ -183,42 +184,27 @@ HRESULT QVN_STDCALL KAgregateModel::GetNextTopLevel(IKModelComponent** inout)
 
 HRESULT QVN_STDCALL KAgregateModel::GetNextComponent(IKModelComponent** inout)
 {
-    if (!inout) return E_POINTER;
-    try {
-        return NextFlattened(inout);
-    } catch (...) {
-        return E_FAIL;
-    }
+    return GuardedWalk(inout, [&] { return NextFlattened(inout); });
 }
 
 HRESULT KAgregateModel::NextFlattened(IKModelComponent** inout)
 {
-    IKModelComponent* r = nullptr;
-    if (!*inout) {
-        r = m_pComponents;
-    } else {
-        IKModelComponent* current = AsComponent(*inout);
-        if (!current) return E_FAIL;
-        if (current->GetNext(&r) != S_OK) r = nullptr;
-        while (!r && !m_WalkStack.empty()) {
-            IKModelComponent* parent = m_WalkStack.back();
-            m_WalkStack.pop_back();
-            if (parent->GetNext(&r) != S_OK) r = nullptr;
-            if (!r && m_WalkStack.empty()) return S_FALSE;  // the walk is over; *inout stays the last
-        }
-    }
-    while (r) {
-        IKAgregateModel* nested = NestedAggregate(r);
-        if (!nested) break;
-        *inout = nullptr;
-        const HRESULT hr = nested->GetNextTopLevel(inout);
-        nested->Release();
-        if (hr != S_OK || !*inout) break;  // an empty nested aggregate is handed out as its component
-        m_WalkStack.push_back(r);
-        r = *inout;
-    }
-    *inout = r;
-    return r ? S_OK : S_FALSE;
+    IKModelComponent* current = nullptr;
+    if (*inout && !(current = AsComponent(*inout))) return E_FAIL;
+    return StepFlattened(
+        m_WalkStack, m_pComponents, current, inout, false,
+        [](IKModelComponent* c) {
+            IKModelComponent* next = nullptr;
+            return c->GetNext(&next) == S_OK ? next : nullptr;
+        },
+        [](IKModelComponent* c) -> IKModelComponent* {
+            IKAgregateModel* nested = NestedAggregate(c);
+            if (!nested) return nullptr;
+            IKModelComponent* first = nullptr;
+            const HRESULT hr = nested->GetNextTopLevel(&first);
+            nested->Release();
+            return hr == S_OK ? first : nullptr;  // an empty nested aggregate is handed out as its component
+        });
 }
 
 }  // namespace qvn

@@ -7,6 +7,7 @@
 
 #include "foundation/report.h"
 #include "framework/check_sites.h"
+#include "framework/flatwalk.h"
 #include "framework/nlcomponent.h"
 
 namespace qvn {
@@ -314,21 +315,13 @@ HRESULT QVN_STDCALL KNLAgregateModelEx::GetNumbBranches(int32_t* n)
 
 HRESULT QVN_STDCALL KNLAgregateModelEx::GetNextComponent(IKModelComponent** c)
 {
-    if (!c) return E_POINTER;
-    try {
-        return NextFlattened(c);
-    } catch (...) {
-        return E_FAIL;
-    }
+    return GuardedWalk(c, [&] { return NextFlattened(c); });
 }
 
 HRESULT KNLAgregateModelEx::NextFlattened(IKModelComponent** c)
 {
-    IKModelComponent* next = nullptr;
-    if (!*c) {
-        next = m_pComponents;
-    } else {
-        IKModelComponent* current = nullptr;
+    IKModelComponent* current = nullptr;
+    if (*c) {
         if (FAILED((*c)->QueryInterface(kIID_IKModelComponentEx, reinterpret_cast<void**>(&current))) || !current) {
             ReportProgramError("models with nonlinear models included as aggregates must be re-built using newer model "
                                "code",
@@ -336,34 +329,30 @@ HRESULT KNLAgregateModelEx::NextFlattened(IKModelComponent** c)
             *c = nullptr;
             return S_FALSE;
         }
-        current->GetNext(&next);
         current->Release();
-        while (!next && !m_WalkStack.empty()) {
-            IKModelComponent* parent = m_WalkStack.back();
-            m_WalkStack.pop_back();
-            parent->GetNext(&next);
-        }
-        if (!next) return S_FALSE;  // c keeps the last leaf
     }
-    while (next) {
-        IKNLAgregateModel* nested = nullptr;
-        if (next->GetNLAggregate(&nested) != S_OK || !nested) break;
-        IKNLAgregateModelEx* ex = nullptr;
-        if (FAILED(nested->QueryInterface(kIID_IKNLAgregateModelEx, reinterpret_cast<void**>(&ex))) || !ex) {
-            ReportProgramError("Nonlinear aggregate models used as components in other models must be re-built using "
-                               "newer model code",
-                               sites::kAggregateFile, sites::kLineWalkOldAggregate);
-            break;
-        }
-        IKModelComponent* first = nullptr;
-        ex->GetNextTopLevel(&first);
-        ex->Release();
-        if (!first) break;  // an empty nested model is handed out as a leaf
-        m_WalkStack.push_back(next);
-        next = first;
-    }
-    *c = next;
-    return next ? S_OK : S_FALSE;
+    return StepFlattened(
+        m_WalkStack, m_pComponents, current, c, true,
+        [](IKModelComponent* x) {
+            IKModelComponent* next = nullptr;
+            x->GetNext(&next);
+            return next;
+        },
+        [](IKModelComponent* x) -> IKModelComponent* {
+            IKNLAgregateModel* nested = nullptr;
+            if (x->GetNLAggregate(&nested) != S_OK || !nested) return nullptr;
+            IKNLAgregateModelEx* ex = nullptr;
+            if (FAILED(nested->QueryInterface(kIID_IKNLAgregateModelEx, reinterpret_cast<void**>(&ex))) || !ex) {
+                ReportProgramError("Nonlinear aggregate models used as components in other models must be re-built "
+                                   "using newer model code",
+                                   sites::kAggregateFile, sites::kLineWalkOldAggregate);
+                return nullptr;
+            }
+            IKModelComponent* first = nullptr;
+            ex->GetNextTopLevel(&first);
+            ex->Release();
+            return first;  // none: an empty nested model is handed out as a leaf
+        });
 }
 
 HRESULT QVN_STDCALL KNLAgregateModelEx::CanExtract() { return S_OK; }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "foundation/comptr.h"
 #include "foundation/textbuf.h"
 
 namespace qvn {
@@ -502,6 +503,80 @@ bool ReadNumericColumnDbw(IKTabularData* table, int32_t column, std::vector<doub
     if (info.mult == UMT_dbm)
         for (double& v : values) v -= 30.0;
     return true;
+}
+
+// KTabDataBlockManager
+
+namespace {
+std::string ValueText(double value)
+{
+    KTextBuffer<char, 255> text(true);
+    text.Format("%.15lg", value);
+    return static_cast<const char*>(text);
+}
+}  // namespace
+
+KTabDataBlockManager::~KTabDataBlockManager()
+{
+    if (m_pSource) m_pSource->Release();
+    m_pSource = nullptr;
+}
+
+template <class Read>
+void KTabDataBlockManager::Load(IUnknown* source, const char* property, Read read, const DataBlock& fallback)
+{
+    if (source != m_pSource) {
+        if (m_pSource) m_pSource->Release();
+        m_pSource = source;
+        if (m_pSource) m_pSource->AddRef();
+    }
+    m_Blocks.clear();
+    const bool named = property && *property;
+    KComPtr<IKItemCollection> items;
+    if (m_pSource && SUCCEEDED(m_pSource->QueryInterface(kIID_IKItemCollection, reinterpret_cast<void**>(&items))) &&
+        items) {
+        int32_t count = 0;
+        if (FAILED(items->GetItemCount(&count))) count = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            IKCollectionItem* item = nullptr;  // borrowed: valid while the held collection lives
+            if (FAILED(items->GetItem(i, &item)) || !item) continue;
+            DataBlock block = fallback;
+            block.item = reinterpret_cast<uintptr_t>(item);
+            if (!named || read(item, property, block)) m_Blocks.push_back(std::move(block));
+        }
+    }
+    if (m_Blocks.empty()) {
+        m_Blocks.push_back(fallback);
+        m_Blocks.back().item = reinterpret_cast<uintptr_t>(m_pSource);
+    }
+    m_Property = property ? property : "";
+}
+
+void KTabDataBlockManager::LoadValues(IUnknown* source, const char* property, double defaultValue)
+{
+    Load(
+        source, property,
+        [](IKCollectionItem* item, const char* name, DataBlock& block) {
+            double value = 0.0;
+            if (FAILED(item->GetValueProperty(name, &value))) return false;
+            block.value = value;
+            block.text = ValueText(value);
+            return true;
+        },
+        DataBlock{defaultValue, ValueText(defaultValue), 0});
+}
+
+void KTabDataBlockManager::LoadTexts(IUnknown* source, const char* property, const char* defaultText)
+{
+    Load(
+        source, property,
+        [](IKCollectionItem* item, const char* name, DataBlock& block) {
+            const char* text = nullptr;
+            if (FAILED(item->GetTextProperty(name, &text))) return false;
+            block.text = text ? text : "";
+            return true;
+        },
+        DataBlock{0.0, defaultText ? defaultText : "", 0});
 }
 
 }  // namespace qvn

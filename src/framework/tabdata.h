@@ -4,6 +4,7 @@
 // error text on failure; a warning can stay in the text of a successful read.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,37 @@ private:
     double m_Offset = 0.0;
     double m_Scale = 1.0;
     double m_Add = 0.0;
+};
+
+// Values or texts of one named property, read from every item of a host item collection; each
+// block remembers the item it came from. An empty load still gives one block: the default.
+class KTabDataBlockManager {
+public:
+    struct DataBlock {
+        double value;
+        std::string text;
+        uintptr_t item;  // the item's address, no reference held; the source's for the default block
+    };
+
+    KTabDataBlockManager() = default;
+    virtual ~KTabDataBlockManager();
+    KTabDataBlockManager(const KTabDataBlockManager&) = delete;
+    KTabDataBlockManager& operator=(const KTabDataBlockManager&) = delete;
+
+    void LoadValues(IUnknown* source, const char* property, double defaultValue);
+    void LoadTexts(IUnknown* source, const char* property, const char* defaultText);
+
+    const std::vector<DataBlock>& Blocks() const { return m_Blocks; }
+    const std::string& PropertyName() const { return m_Property; }
+    IUnknown* Source() const { return m_pSource; }
+
+private:
+    template <class Read>
+    void Load(IUnknown* source, const char* property, Read read, const DataBlock& fallback);
+
+    IUnknown* m_pSource = nullptr;
+    std::string m_Property;
+    std::vector<DataBlock> m_Blocks;
 };
 
 bool GetColumnInfo(IKTabularData* table, int32_t column, int32_t& part, int32_t& hostCode, UnitMultiplier& mult);

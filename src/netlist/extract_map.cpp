@@ -50,28 +50,41 @@ bool KNetExtLevelInfo::ReadEntry(std::istream& in)
     return true;
 }
 
-// A level without an entry of its own takes the nearest lower level at or above 0 that has
-// one, or the default entry when there is none; level 0 and negative levels without an entry
-// take the fallback. Resolved here rather than by filling every gap up to the largest level,
-// which a file with a huge LEVEL would make billions long.
-const KNetExtFreqInfo& KNetExtLevelInfo::Resolve(int32_t level) const
+// A level without an entry of its own above 0 takes the nearest lower level at or above 0
+// that has one, or the default entry when there is none. Worked out here rather than by
+// filling every gap up to the largest level, which a file with a huge LEVEL would make
+// billions long.
+const KNetExtFreqInfo* KNetExtLevelInfo::Entry(int32_t level) const
 {
     static const KNetExtFreqInfo kDefault;
     if (level > m_Largest) level = m_Largest;
     auto it = m_Levels.find(level);
-    if (it != m_Levels.end()) return it->second;
-    if (level <= 0) return m_Fallback;
+    if (it != m_Levels.end()) return &it->second;
+    if (level <= 0) return nullptr;
     auto below = m_Levels.lower_bound(level);  // first key >= level, which is not level itself
-    if (below == m_Levels.begin()) return kDefault;
+    if (below == m_Levels.begin()) return &kDefault;
     --below;
-    return below->first >= 0 ? below->second : kDefault;
+    return below->first >= 0 ? &below->second : &kDefault;
 }
 
 IKNetworkExtractor* KNetExtLevelInfo::GetExtractor(int32_t level, double* maxFreq) const
 {
-    const KNetExtFreqInfo& entry = Resolve(level);
-    if (maxFreq) *maxFreq = entry.maxFreq;
-    return entry.extractor;
+    const KNetExtFreqInfo* entry = Entry(level);
+    if (!entry) entry = &m_Fallback;
+    if (maxFreq) *maxFreq = entry->maxFreq;
+    return entry->extractor;
+}
+
+int32_t KNetExtLevelInfo::GetLevelCount() const
+{
+    // A largest level of INT32_MAX has no count of its own type: it stays at the top.
+    return m_Largest < std::numeric_limits<int32_t>::max() ? m_Largest + 1 : m_Largest;
+}
+
+const char* KNetExtLevelInfo::GetDescription(int32_t level) const
+{
+    const KNetExtFreqInfo* entry = Entry(level);
+    return entry ? entry->description.c_str() : nullptr;
 }
 
 std::string ExtractorsManager::MapPath()
@@ -119,9 +132,26 @@ void ExtractorsManager::Read(std::istream& in)
 
 IKNetworkExtractor* ExtractorsManager::FindExtractor(const char* elementName, int32_t level, double* maxFreq) const
 {
+    const KNetExtLevelInfo* record = Record(elementName);
+    return record ? record->GetExtractor(level, maxFreq) : nullptr;
+}
+
+const KNetExtLevelInfo* ExtractorsManager::Record(const char* elementName) const
+{
     auto it = m_Records.find(elementName ? elementName : "");
-    if (it == m_Records.end()) return nullptr;
-    return it->second->GetExtractor(level, maxFreq);
+    return it != m_Records.end() ? it->second : nullptr;
+}
+
+bool ExtractorsManager::GetLevelDescriptions(const char* elementName, std::vector<std::string>& descriptions) const
+{
+    const KNetExtLevelInfo* record = Record(elementName);
+    if (!record) return false;
+    // Counted in 64 bits: the largest level may be the largest 32-bit number.
+    for (int64_t level = 0; level <= record->GetLargestLevel(); ++level) {
+        const char* text = record->GetDescription(static_cast<int32_t>(level));
+        descriptions.emplace_back(text && *text ? text : "No Description");
+    }
+    return false;
 }
 
 IKNetworkExtractor* ExtractorsManager::FindNetExtractor(const char* className) const

@@ -7,6 +7,7 @@
 #include <istream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "qvn/extract.h"
 
@@ -40,9 +41,14 @@ public:
     bool ReadEntry(std::istream& in);
     IKNetworkExtractor* GetExtractor(int32_t level, double* maxFreq) const;
     int32_t GetLargestLevel() const { return m_Largest; }
+    // The largest level plus one.
+    int32_t GetLevelCount() const;
+    // The level's description (above the largest level, the largest's); null without an entry.
+    const char* GetDescription(int32_t level) const;
 
 private:
-    const KNetExtFreqInfo& Resolve(int32_t level) const;
+    // The level's own entry, or the one that a missing level above 0 takes; null otherwise.
+    const KNetExtFreqInfo* Entry(int32_t level) const;
 
     std::map<int32_t, KNetExtFreqInfo> m_Levels;
     IKAvailableNetExtractors* m_List;
@@ -63,6 +69,9 @@ public:
     // No reference is added; an element the map does not list gives null and leaves maxFreq.
     IKNetworkExtractor* FindExtractor(const char* elementName, int32_t level, double* maxFreq) const;
     IKNetworkExtractor* FindNetExtractor(const char* className) const;
+    // Appends the description of every level of the element from 0 to its largest; an element
+    // the map does not list leaves the array alone. Always false.
+    bool GetLevelDescriptions(const char* elementName, std::vector<std::string>& descriptions) const;
     size_t GetElementCount() const { return m_Records.size(); }
 
     // Where the map is read from: the host executable's folder.
@@ -70,6 +79,7 @@ public:
 
 private:
     void Read(std::istream& in);
+    const KNetExtLevelInfo* Record(const char* elementName) const;
 
     std::map<std::string, KNetExtLevelInfo*> m_Records;
     IKAvailableNetExtractors* m_List;

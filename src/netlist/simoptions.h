@@ -36,6 +36,27 @@ QVN_NAMED_OPTION_READERS(Voran)
 QVN_NAMED_OPTION_READERS(Common)
 #undef QVN_NAMED_OPTION_READERS
 
+// The named readers' forwarding twins: the same arguments, and nothing but the call.
+namespace forwarding {
+#define QVN_FORWARDING_OPTION_READER(Set, Type, Out)                              \
+    inline bool Get##Set##Type##Option(uint32_t context, const char* name, Out* out) \
+    {                                                                             \
+        return qvn::Get##Set##Type##Option(context, name, out);                   \
+    }
+#define QVN_FORWARDING_OPTION_READERS(Set)                 \
+    QVN_FORWARDING_OPTION_READER(Set, Bool, bool)          \
+    QVN_FORWARDING_OPTION_READER(Set, Int, int32_t)        \
+    QVN_FORWARDING_OPTION_READER(Set, Real, double)        \
+    QVN_FORWARDING_OPTION_READER(Set, String, std::string)
+QVN_FORWARDING_OPTION_READERS(HB)
+QVN_FORWARDING_OPTION_READERS(Spice)
+QVN_FORWARDING_OPTION_READERS(Spectre)
+QVN_FORWARDING_OPTION_READERS(Voran)
+QVN_FORWARDING_OPTION_READERS(Common)
+#undef QVN_FORWARDING_OPTION_READERS
+#undef QVN_FORWARDING_OPTION_READER
+}  // namespace forwarding
+
 // Writes the text without its carriage returns.
 void WriteWithoutCarriageReturns(std::ostream& out, const char* text);
 

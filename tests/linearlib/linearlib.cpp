@@ -1,6 +1,7 @@
 // A test library of linear models: a branch computed at every request, a memory-cached
-// branch, a model kept in the host's data cache (with a cache version, and without one), and
-// a linear aggregate of three branches that reduces an internal node away.
+// branch, a model kept in the host's data cache (with a cache version, and without one), a
+// linear aggregate of three branches that reduces an internal node away, an aggregate without
+// components, and an aggregate that holds both aggregates beside a branch.
 #include <cmath>
 
 #include "framework/lnaggregate.h"
@@ -153,6 +154,42 @@ constinit KParamDef AggregateModel::g_ParamDefs[] = {
 };
 NO_TABLES(AggregateModel)
 
+// No components: its matrices are left as the caching base makes them.
+class EmptyAggregateModel : public qvn::KAgregateModel, Live {
+public:
+    EmptyAggregateModel() : KAgregateModel(2, 2, true) {}
+    void SetComponentParameters(const KSweepIndex&) override {}
+    STATIC_TABLES
+};
+constinit KParamDef EmptyAggregateModel::g_ParamDefs[] = {
+    BRANCH_DEFS
+};
+NO_TABLES(EmptyAggregateModel)
+
+// Oldest first: the three-branch aggregate, a branch, the empty aggregate, all between the
+// terminals 1 and 2.
+class NestingAggregateModel : public qvn::KAgregateModel, Live {
+public:
+    NestingAggregateModel() : KAgregateModel(2, 2, true) {}
+    void SetComponentParameters(const KSweepIndex& at) override
+    {
+        for (KModelComponent* c : {&m_Nested, &m_Branch, &m_Empty}) {
+            c->SetRealParam(1, at, GetRealParam(1, at));
+            c->SetRealParam(2, at, GetRealParam(2, at));
+        }
+    }
+    STATIC_TABLES
+
+private:
+    KModelComponent m_Nested{L"N^LNAGG", &m_pComponents, 1, 2, -1, -1, -1, -1, -1, -1, true};
+    KModelComponent m_Branch{L"B^LNBRANCH", &m_pComponents, 1, 2, -1, -1, -1, -1, -1, -1, true};
+    KModelComponent m_Empty{L"E^LNEMPTY", &m_pComponents, 1, 2, -1, -1, -1, -1, -1, -1, true};
+};
+constinit KParamDef NestingAggregateModel::g_ParamDefs[] = {
+    BRANCH_DEFS
+};
+NO_TABLES(NestingAggregateModel)
+
 #undef ID_DEF
 #undef END_DEF
 #undef NO_TABLES
@@ -171,6 +208,12 @@ KConcreteEleRecord<UnversionedDisk> g_Disk0Record(2, 4, 6, L"Tovel\\Test\\Linear
                                                   nullptr);
 KConcreteEleRecord<AggregateModel> g_AggregateRecord(2, 3, 6, L"Tovel\\Test\\Linear\\LNAGG", L"",
                                                      L"Test linear aggregate", L"Tovel Ruvivover", 0, 0, 0, 0, nullptr);
+KConcreteEleRecord<EmptyAggregateModel> g_EmptyRecord(2, 3, 6, L"Tovel\\Test\\Linear\\LNEMPTY", L"",
+                                                      L"Test empty linear aggregate", L"Tovel Ruvivover", 0, 0, 0, 0,
+                                                      nullptr);
+KConcreteEleRecord<NestingAggregateModel> g_NestingRecord(2, 3, 6, L"Tovel\\Test\\Linear\\LNNEST", L"",
+                                                          L"Test nesting linear aggregate", L"Tovel Ruvivover", 0, 0,
+                                                          0, 0, nullptr);
 
 const LinearLibApi kApi = {
     [](int kind) { return kind >= 0 && kind < 5 ? g_Computes[kind] : -1; },

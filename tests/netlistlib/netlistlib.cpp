@@ -1,6 +1,8 @@
-// A test library that hands out its framework copy's simulator-option access.
+// A test library that hands out its framework copy's simulator-option access and line-data
+// conversions.
 #include "netlistlib_api.h"
 
+#include "netlist/circuits.h"
 #include "netlist/simoptions.h"
 
 namespace {
@@ -14,6 +16,12 @@ constexpr NetlistLibApi kApi = {
     &qvn::GetSpiceRealOption,
     &qvn::GetHBIntOption,
     &qvn::GetVoranStringOption,
+    &qvn::forwarding::GetSpiceRealOption,
+    &qvn::forwarding::GetHBIntOption,
+    &qvn::forwarding::GetVoranStringOption,
+    &qvn::ComputeLineRLGC,
+    static_cast<void (*)(double, double, double, const qvn::complex*, const qvn::complex*, double**, double**,
+                         double**, double**)>(&qvn::EvenOddToRLGC),
 };
 }  // namespace
 
