@@ -3,6 +3,7 @@
 #include "netlistlib_api.h"
 
 #include "../library_entry.h"
+
 #include "netlist/circuits.h"
 #include "netlist/simoptions.h"
 
