@@ -2,12 +2,8 @@
 // conversions.
 #include "netlistlib_api.h"
 
-<<<<<<< HEAD
-#include "library_entry.h"
-
-=======
+#include "../library_entry.h"
 #include "netlist/circuits.h"
->>>>>>> main
 #include "netlist/simoptions.h"
 
 namespace {
