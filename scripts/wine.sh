@@ -74,7 +74,9 @@ echo "qvnhost list, show and run of $count models: the Windows output is the nat
 
 # The Windows test executable, in one process: every test that does not observe the project's
 # own Win32 layer (those are compiled for the native build only).
-if ! "$loader" 'C:\QVN\bin\qvn_tests.exe' >"build/$preset/qvn_tests.log" 2>&1 </dev/null; then
+# Wine can answer 0 for a program that crashed: only the run's own summary counts.
+if ! "$loader" 'C:\QVN\bin\qvn_tests.exe' >"build/$preset/qvn_tests.log" 2>&1 </dev/null ||
+   ! grep -q '^\[  PASSED' "build/$preset/qvn_tests.log" || grep -q '^\[  FAILED' "build/$preset/qvn_tests.log"; then
   grep -E '^\[  FAILED|Failure|page fault' "build/$preset/qvn_tests.log" | head -40
   echo "wine: the Windows test executable failed (build/$preset/qvn_tests.log)"
   exit 1

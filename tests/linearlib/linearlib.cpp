@@ -4,6 +4,8 @@
 // components, and an aggregate that holds both aggregates beside a branch.
 #include <cmath>
 
+#include "../library_entry.h"
+
 #include "framework/lnaggregate.h"
 #include "framework/linmodel.h"
 #include "framework/paramdef.h"
@@ -225,4 +227,4 @@ const LinearLibApi kApi = {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const LinearLibApi* LinearLibEntry() { return &kApi; }
+QVN_LIBRARY_ENTRY const LinearLibApi* LinearLibEntry() { return &kApi; }

@@ -3,7 +3,6 @@
 #include "netlistlib_api.h"
 
 #include "../library_entry.h"
-
 #include "netlist/circuits.h"
 #include "netlist/simoptions.h"
 
