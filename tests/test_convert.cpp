@@ -61,7 +61,8 @@ TEST(ConvertTest, CodePageFunctionsMeasureAndRefuseShortBuffers)
     char narrow[4] = "###";
     BOOL usedDefault = FALSE;
     const char star = '*';
-    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, L"\u0100z", -1, narrow, 4, &star, &usedDefault), 3);
+    // A character without a best-fit form in any Latin code page: Windows maps U+0100 to 'A'.
+    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, L"\u4e00z", -1, narrow, 4, &star, &usedDefault), 3);
     EXPECT_STREQ(narrow, "*z");
     EXPECT_TRUE(usedDefault);
     EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, nullptr, -1, wide, 2), 0);

@@ -27,7 +27,17 @@ constexpr double kMagnitudeFloor = 1e-100;
 constexpr double kLargeSubstitute = 1e100;
 
 // Exactly half away from zero: x + 0.5 would round a second time (0.49999999999999994 gives 1).
-double HalfAwayFromZero(double x) { return std::round(x); }
+// Not std::round: the Windows runtime's does just that.
+double HalfAwayFromZero(double x)
+{
+    if (!(std::fabs(x) < 4503599627370496.0)) return x;  // 2^52 and above are integral; NaN stays
+    const double t = static_cast<double>(static_cast<int64_t>(x));
+    const double rest = x - t;  // exact
+    double r = t;
+    if (rest >= 0.5) r = t + 1.0;
+    if (rest <= -0.5) r = t - 1.0;
+    return std::copysign(r, x);
+}
 
 // Steps of up to this many periods are taken one period at a time, so that their rounding is
 // that of repeated addition; longer ones are reduced exactly in one go.
