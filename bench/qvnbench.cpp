@@ -10,10 +10,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "components.h"
 #include "host_element.h"
@@ -325,15 +330,24 @@ void BenchLoading(standin::Host& host, const std::string& library)
 
 int main(int argc, char** argv)
 {
+#if defined(__GLIBC__)
+    // The heap keeps what it was given, as the baseline's array is ready: otherwise every run
+    // after the first would pay the system for faulting freed pages back in, not the library.
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the most it takes
+#endif
     std::string library = QVN_DEFAULT_LIBRARY;
     std::string only;
+    int onlyPoints = 0;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--library") && i + 1 < argc) {
             library = argv[++i];
         } else if (!std::strcmp(argv[i], "--model") && i + 1 < argc) {
             only = argv[++i];
+        } else if (!std::strcmp(argv[i], "--points") && i + 1 < argc) {
+            onlyPoints = std::atoi(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: qvnbench [--library FILE] [--model NAME]\n");
+            std::fprintf(stderr, "usage: qvnbench [--library FILE] [--model NAME] [--points N]\n");
             return 2;
         }
     }
@@ -359,7 +373,8 @@ int main(int argc, char** argv)
         const wchar_t* name = nullptr;
         r->GetName(&name);
         if (!only.empty() && standin::Utf8(name) != only) continue;
-        for (int points : kSweepSizes) Bench(r, standin::Utf8(name), points, leaves, largest);
+        for (int points : kSweepSizes)
+            if (onlyPoints == 0 || points == onlyPoints) Bench(r, standin::Utf8(name), points, leaves, largest);
     }
     if (records.empty()) std::printf("the library attached no records\n");
     host.Unload(module);

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "standin.h"
-#include "win32/host_control.h"
+#include "module_control.h"
 
 namespace standin {
 

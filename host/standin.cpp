@@ -2,73 +2,11 @@
 
 #include "qvn/simoptions.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
-#ifdef _WIN32
-#include "modules/served.h"
-
-// On Windows the host modules are real DLLs in the executable's folder; defining a module's
-// exports serves them to it.
-namespace qvnw {
-using Exports = std::vector<std::pair<std::string, void*>>;
-namespace {
-
-std::string ExecutableFolder()
-{
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH - 1);
-    std::string p = path;
-    return p.substr(0, p.find_last_of('\\'));
-}
-
-struct ServedModule {
-    HMODULE module;
-    PFN_StandinServe serve;
-};
-
-std::map<std::string, ServedModule>& ServedModules()
-{
-    static std::map<std::string, ServedModule> modules;
-    return modules;
-}
-
-// The module of that name next to the executable, loaded once.
-ServedModule* Module(const std::string& winPath)
-{
-    const std::string name = winPath.substr(winPath.find_last_of('\\') + 1);
-    auto& modules = ServedModules();
-    auto it = modules.find(name);
-    if (it != modules.end()) return &it->second;
-    HMODULE m = LoadLibraryA((ExecutableFolder() + "\\" + name).c_str());
-    auto serve = m ? reinterpret_cast<PFN_StandinServe>(reinterpret_cast<void*>(GetProcAddress(m, "StandinServe")))
-                   : nullptr;
-    if (!serve) throw std::runtime_error("the host module " + name + " is missing next to the executable");
-    return &modules.emplace(name, ServedModule{m, serve}).first->second;
-}
-
-}  // namespace
-
-void DefineModule(const std::string& winPath, const Exports& exports)
-{
-    ServedModule* m = Module(winPath);
-    m->serve(nullptr, nullptr);
-    for (const auto& [name, function] : exports) m->serve(name.c_str(), function);
-}
-
-void RemoveModule(const std::string& winPath)
-{
-    if (ServedModule* m = Module(winPath)) m->serve(nullptr, nullptr);
-}
-
-void ResetModules()
-{
-    for (auto& [name, m] : ServedModules()) m.serve(nullptr, nullptr);
-}
-
-}  // namespace qvnw
-#endif
 
 namespace standin {
 
@@ -186,7 +124,7 @@ public:
             buffer[0] = 0;
             return E_INVALIDARG;
         }
-        std::strcpy(buffer, kInstallFolder);
+        std::strcpy(buffer, InstallFolder().c_str());
         return S_OK;
     }
 };
@@ -213,8 +151,8 @@ Host::Host() : m_CommonFolder(kBinFolder)
     if (g_Current) throw std::logic_error("one stand-in host at a time");
     g_Current = this;
     qvnw::ResetModules();
-#ifndef _WIN32
     qvnw::ResetFiles();
+#ifndef _WIN32
     qvnw::ClearMessageBoxes();
     qvnw::ClearDebugReports();
     qvnw::SetProcessImage(kExePath);
@@ -230,6 +168,7 @@ Host::~Host()
 {
     for (auto it = m_Loaded.rbegin(); it != m_Loaded.rend(); ++it) FreeLibrary(it->first);
     qvnw::ResetModules();
+    qvnw::ResetFiles();
     g_Current = nullptr;
 }
 
@@ -327,7 +266,7 @@ void Host::SetQvnDir(const char* folder)
 
 std::string Host::DefaultPlace(const std::string& realPath)
 {
-    return std::string(kModelsFolder) + "\\" + realPath.substr(realPath.find_last_of('/') + 1);
+    return std::string(kModelsFolder) + "\\" + realPath.substr(realPath.find_last_of("/\\") + 1);
 }
 
 HMODULE Host::Load(const std::string& realPath) { return Load(realPath, DefaultPlace(realPath)); }
@@ -335,13 +274,13 @@ HMODULE Host::Load(const std::string& realPath) { return Load(realPath, DefaultP
 HMODULE Host::Load(const std::string& realPath, const std::string& winPath)
 {
 #ifdef _WIN32
-    // Windows loads the library where it really is; a path of the build machine names the
-    // same file on Wine's drive Z:.
-    (void)winPath;
+    // A path of the build machine names the same file on Wine's drive Z:. A library placed in
+    // the installation is copied there first and loaded from there, so that the paths it sees
+    // of itself are the host's; one placed elsewhere is loaded where it is.
     std::string path = realPath;
     if (!path.empty() && path[0] == '/') path.insert(0, "Z:");
-    for (char& c : path)
-        if (c == '/') c = '\\';
+    std::replace(path.begin(), path.end(), '/', '\\');
+    if (const std::string placed = InstalledPath(winPath); !placed.empty() && CopyInto(path, placed)) path = placed;
     HMODULE module = LoadLibraryA(path.c_str());
     if (module) m_Loaded[module] = path;
     return module;

@@ -13,7 +13,7 @@
 #include "qvn/host.h"
 #include "qvn/record.h"
 #include "transformers.h"
-#include "win32/host_control.h"
+#include "module_control.h"
 
 namespace standin {
 

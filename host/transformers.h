@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "qvn/transformer.h"
-#include "win32/host_control.h"
+#include "module_control.h"
 
 namespace standin {
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds every configuration and runs every test: native, sanitizers, the i686 product DLL,
-# compiled and checked. The Windows run under Wine (scripts/wine.sh) is run on its own for now.
+# compiled and checked, and then the product on a real Win32 under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh all
@@ -30,3 +30,5 @@ cmake --build --preset i686 -j "$jobs"
 bash scripts/check-dll.sh build/i686/TovelPDK_Models.dll
 bash scripts/check-startup.sh build/i686
 
+echo "== Windows under Wine"
+bash scripts/wine.sh

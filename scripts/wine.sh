@@ -33,13 +33,17 @@ cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$jobs"
 [ -f "$library" ] || { echo "wine: $library is missing"; exit 1; }
 
-export WINEPREFIX=$PWD/build/$preset/wineprefix WINEDEBUG=-all
+export WINEPREFIX=$PWD/build/wineprefix-$preset WINEDEBUG=-all
 # One server for the whole run, ended when the run ends; Wine's own services start here, away
 # from the pipes of the runs below.
 wineserver -p
 trap 'wineserver -k || true' EXIT
 "$loader" wineboot >/dev/null 2>&1 </dev/null || true
-host=build/$preset/bin/qvnhost.exe
+# The build folder is the host's installation C:\QVN (bin, simulators), as on the native
+# stand-in; the host copies the libraries it loads into its models folder, emptied here.
+ln -sfn "$PWD/build/$preset" "$WINEPREFIX/drive_c/QVN"
+rm -rf "build/$preset/models"
+host='C:\QVN\bin\qvnhost.exe'
 out=build/$preset/qvnhost-compare
 rm -rf "$out"
 mkdir -p "$out"
@@ -48,7 +52,7 @@ mkdir -p "$out"
 compare() {
   local name=${*// /_}
   "$native" "$@" >"$out/$name.native" 2>&1 || true
-  "$loader" "$host" --library "$library" "$@" >"$out/$name.raw" 2>&1 </dev/null || true
+  "$loader" "$host" --library "$PWD/$library" "$@" >"$out/$name.raw" 2>&1 </dev/null || true
   tr -d '\r' <"$out/$name.raw" >"$out/$name.windows"
   if ! cmp -s "$out/$name.native" "$out/$name.windows"; then
     echo "qvnhost $*: the Windows output differs"
@@ -70,7 +74,7 @@ echo "qvnhost list, show and run of $count models: the Windows output is the nat
 
 # The Windows test executable, in one process: every test that does not observe the project's
 # own Win32 layer (those are compiled for the native build only).
-if ! "$loader" "build/$preset/bin/qvn_tests.exe" >"build/$preset/qvn_tests.log" 2>&1 </dev/null; then
+if ! "$loader" 'C:\QVN\bin\qvn_tests.exe' >"build/$preset/qvn_tests.log" 2>&1 </dev/null; then
   grep -E '^\[  FAILED|Failure|page fault' "build/$preset/qvn_tests.log" | head -40
   echo "wine: the Windows test executable failed (build/$preset/qvn_tests.log)"
   exit 1

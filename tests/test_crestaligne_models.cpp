@@ -20,7 +20,9 @@
 #include "models/kit/crestaligne.h"
 #include "instance_params.h"
 #include "models/kit/datapath.h"
+#ifndef _WIN32
 #include "qvnhost_runner.h"
+#endif
 
 namespace {
 
@@ -351,6 +353,7 @@ TEST(DataPath, ThePureRuleForEveryPlacement)
         EXPECT_THROW(qvn::kit::LibraryDataPath(bad, "f"), std::out_of_range) << Text(bad);
 }
 
+#ifndef _WIN32  // native only: libraries placed outside the installation, and the native qvnhost
 class PlacedLibraryTest : public ModelHostTest, public ::testing::WithParamInterface<Placement> {
 protected:
     void SetUp() override
@@ -424,6 +427,7 @@ TEST(DataPath, QvnhostPlaceGivesThePathOfEveryPlacement)
     const auto load = qvnhosttest::RunHost(QVN_PRODUCT_LIBRARY, "--place 'D:\\Lib\\Renamed.dll' load");
     EXPECT_TRUE(load.Has("loaded as D:\\Lib\\Renamed.dll: yes")) << load.Text();
 }
+#endif
 
 // ---------------------------------------------------------------------------------------
 // Through the host
@@ -634,6 +638,7 @@ TEST_F(CrestalignHostTest, AnUnreadableRFailsTheInitialisation)
     EXPECT_EQ(model->Release(), 0u);
 }
 
+#ifndef _WIN32  // native only: runs the native qvnhost; scripts/wine.sh compares qvnhost.exe with it
 TEST(QvnHostCrestalign, RunDic01AndIqc04)
 {
     const auto dic = qvnhosttest::RunHost(QVN_PRODUCT_LIBRARY, "run DIC01");
@@ -654,5 +659,6 @@ TEST(QvnHostCrestalign, RunDic01AndIqc04)
     EXPECT_EQ(list.lines[108].rfind("DRQ04 ", 0), 0u);
     EXPECT_EQ(list.lines[109], "108 records");
 }
+#endif
 
 }  // namespace

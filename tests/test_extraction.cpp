@@ -162,7 +162,6 @@ TEST_F(ExtractionTest, PlainElementsCarryTheirNodesScaleParametersAndRecord)
     EXPECT_EQ(diode[73], "SetElementRecord SDIODE");
 }
 
-#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(ExtractionTest, AMappedBlockIsFittedFromTheYMatricesBelowTheLimit)
 {
     m_Math.Install();
@@ -199,9 +198,7 @@ TEST_F(ExtractionTest, AMappedBlockIsFittedFromTheYMatricesBelowTheLimit)
     NumberedY(KSweepIndex(1, 0), 11, n, own);
     EXPECT_EQ(blocks[0]->LastY(), own);
 }
-#endif
 
-#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(ExtractionTest, ALimitBelowEveryFrequencyGivesNoPointAndStillWrites)
 {
     m_Math.Install();
@@ -214,9 +211,7 @@ TEST_F(ExtractionTest, ALimitBelowEveryFrequencyGivesNoPointAndStillWrites)
     EXPECT_EQ(fit->Writes(), 1);
     EXPECT_TRUE(m_Leaves.OfElement(L"SUBCKT")[0]->YRequests().empty());
 }
-#endif
 
-#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(ExtractionTest, ALeafWithoutAYMatrixEndsTheExtraction)
 {
     m_Math.Install();
@@ -227,9 +222,7 @@ TEST_F(ExtractionTest, ALeafWithoutAYMatrixEndsTheExtraction)
     EXPECT_NE(m_Builder.Log().back(), "EndNetwork");  // what the builder got stays there
     EXPECT_EQ(m_Left, 0u);
 }
-#endif
 
-#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(ExtractionTest, ExtractorsTheServiceRefusesLeaveTheirElementsPlain)
 {
     m_Math.Install();
@@ -240,9 +233,8 @@ TEST_F(ExtractionTest, ExtractorsTheServiceRefusesLeaveTheirElementsPlain)
     EXPECT_TRUE(Logged("BeginElement \"SUBCKT\" 11: 1 2 3 7 11 6 10 5 9 4 8"));
     EXPECT_EQ(m_Math.Extractors().size(), 12u);
 }
-#endif
 
-#ifndef _WIN32  // native only: observes the project's Win32 layer
+#ifndef _WIN32  // native only: on Windows the host's math library is always present
 TEST_F(ExtractionTest, WithoutTheMathLibraryTheElementsAreWrittenPlain)
 {
     qvnw::DefineFile(kMapPath, "SUBCKT KExtract_MatrixFit 0 1e12\n");
@@ -332,7 +324,6 @@ TEST_F(ExtractionTest, ANestedFailureFailsTheOuterExtraction)
     EXPECT_DOUBLE_EQ(m_Builder.Scale(), 1.0);
 }
 
-#ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST_F(ExtractionTest, KindOneFromTheInformationSourceKeepsTheElementPlainWithItsText)
 {
     m_Math.Install();
@@ -354,7 +345,6 @@ TEST_F(ExtractionTest, KindOneFromTheInformationSourceKeepsTheElementPlainWithIt
     ASSERT_EQ(m_Source.Asked().size(), 5u);
     EXPECT_EQ(m_Source.Asked()[0], (std::pair<std::wstring, bool>{L"SUBCKT", true}));
 }
-#endif
 
 TEST_F(ExtractionTest, AScaleTheBuilderCannotGiveCountsAsOne)
 {

@@ -3,7 +3,9 @@
 // translation for VORAN gives back.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <cstdio>
 #include <sstream>
@@ -158,6 +160,7 @@ TEST_F(NetExportTest, MissingOrDecoratedFactoryExports)
 }
 #endif
 
+#ifndef _WIN32  // native only: runs the native qvnhost; scripts/wine.sh compares qvnhost.exe with it
 std::vector<std::string> RunQvnHost(const std::string& arguments, int& exitCode)
 {
     const std::string command = "'" + std::string(QVN_QVNHOST) + "' " + arguments + " 2>&1";
@@ -205,5 +208,7 @@ TEST(QvnHostTransform, RefusesWhatNoObjectTranslates)
     RunQvnHost("transform First_Model_Name_Here --sim Spectre", code);
     EXPECT_EQ(code, 2);
 }
+
+#endif
 
 }  // namespace

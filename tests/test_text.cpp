@@ -113,6 +113,7 @@ TEST(TextBufferTest, FailedReallocationKeepsNothingAndLeaksNothing)
 }
 #endif
 
+#ifndef _WIN32  // native only: the project's Win32 layer's debug heap fills new blocks
 // The debug heap fills new blocks with 0xCD: a byte still holding it was not copied.
 TEST(TextBufferTest, GrowFromAnEmptyInlineTextCopiesNothing)
 {
@@ -130,6 +131,7 @@ TEST(TextBufferTest, GrowFromAnEmptyInlineTextCopiesNothing)
     EXPECT_EQ(static_cast<unsigned char>(block[3]), 0xCDu);
     _free_dbg(block, _NORMAL_BLOCK);
 }
+#endif
 
 int Safe(char* dest, int capacity, const char* format, ...)
 {
@@ -196,8 +198,19 @@ TEST(CaseTest, SingleCharactersComeBackWithoutSignExtension)
     };
     const Case cases[] = {{'a', 'A', 'a'}, {'Q', 'Q', 'q'}, {0xE9, 0xE9, 0xE9}, {0x80, 0x80, 0x80}, {0xFF, 0xFF, 0xFF}};
     for (const Case& c : cases) {
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(CharUpperA(reinterpret_cast<LPSTR>(c.in))), c.upper) << c.in;
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(CharLowerA(reinterpret_cast<LPSTR>(c.in))), c.lower) << c.in;
+        const auto upper = reinterpret_cast<uintptr_t>(CharUpperA(reinterpret_cast<LPSTR>(c.in)));
+        const auto lower = reinterpret_cast<uintptr_t>(CharLowerA(reinterpret_cast<LPSTR>(c.in)));
+#ifdef _WIN32
+        // Letters above 0x7F follow the system's code page (Wine's 1252 makes 0xE9 0xC9):
+        // only that the byte comes back unsigned is the same everywhere.
+        if (c.in > 0x7F) {
+            EXPECT_LT(upper, 0x100u) << c.in;
+            EXPECT_LT(lower, 0x100u) << c.in;
+            continue;
+        }
+#endif
+        EXPECT_EQ(upper, c.upper) << c.in;
+        EXPECT_EQ(lower, c.lower) << c.in;
     }
 }
 

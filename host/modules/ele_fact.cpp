@@ -16,3 +16,4 @@ QVN_SERVED_EXPORT(HRESULT, QVN_GetFactory_IKItemTransformer, (void* out), (out),
 QVN_SERVED_EXPORT(HRESULT, QVN_AttachRecord_IKItemTransformer, (void* record), (record), E_FAIL)
 QVN_SERVED_EXPORT(HRESULT, QVN_RemoveRecord_IKItemTransformer, (void* record), (record), E_FAIL)
 QVN_SERVED_EXPORT(HRESULT, QVN_GetFactory_ISimulatorDefaultValues, (void* out), (out), E_FAIL)
+QVN_SERVED_EXPORT(void*, GetDataCacheManager, (), (), nullptr)

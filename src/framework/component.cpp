@@ -1,5 +1,6 @@
 #include "framework/component.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -432,28 +433,16 @@ const char* KModelComponent::QualifyName(const char* prefix) { return prefix; }
 
 // Parameters
 
-inline const KWritePlan* KModelComponent::PlanAt(int32_t index) const
+void KModelComponent::SetRealParamFully(int32_t index, const KSweepIndex& at, double value)
 {
-    if (!m_pPlans || m_PlanEpoch != g_WriteEpoch || static_cast<uint32_t>(index) >= static_cast<uint32_t>(m_nPlans))
-        return nullptr;
-    return &m_pPlans[index];
-}
-
-void KModelComponent::SetRealParam(int32_t index, const KSweepIndex& at, double value)
-{
-    const KWritePlan* plan = PlanAt(index);
-    if (plan && plan->StoreReal(at, value)) return;
     if (KParameterData* p = m_pParams ? m_pParams->ItemAt(index) : nullptr) p->SetReal(at, value);
 }
 
 void KModelComponent::SetRealParam(int32_t index, double value) { SetRealParam(index, KSweepIndex(0, 0), value); }
 
-void KModelComponent::SetIntParam(int32_t index, const KSweepIndex& at, double value)
+void KModelComponent::SetIntParamFully(int32_t index, const KSweepIndex& at, int32_t value)
 {
-    const int32_t v = TruncateToInt32(value);
-    const KWritePlan* plan = PlanAt(index);
-    if (plan && plan->StoreInt(at, v)) return;
-    if (KParameterData* p = m_pParams ? m_pParams->ItemAt(index) : nullptr) p->SetInt(at, v);
+    if (KParameterData* p = m_pParams ? m_pParams->ItemAt(index) : nullptr) p->SetInt(at, value);
 }
 
 void KModelComponent::SetIntParam(int32_t index, double value) { SetIntParam(index, KSweepIndex(0, 0), value); }
@@ -664,6 +653,119 @@ void KModelComponent::ResetParamsAt(const KSweepIndex& at, bool skipSingle)
     });
 }
 
+namespace {
+// Every point of a rows x cols grid lies inside a layout.
+template <class T>
+bool Covers(const typename KVarDimDataT<T>::Layout& l, int32_t rows, int32_t cols)
+{
+    return static_cast<uint32_t>(rows) <= l.limit1 && static_cast<uint32_t>(cols) <= l.limit2;
+}
+
+template <class T, class Each>
+void ForEachSlot(const typename KVarDimDataT<T>::Layout& l, int32_t rows, int32_t cols, Each each)
+{
+    for (uint32_t j = 0; j < static_cast<uint32_t>(cols); ++j) {
+        T* column = l.start + j * l.stride2;
+        for (uint32_t i = 0; i < static_cast<uint32_t>(rows); ++i) each(column[i * l.stride1]);
+    }
+}
+
+// Whether resetting a planned value at every point of the grid stores as the planned setters
+// would at each point, without falling back to a full setter anywhere.
+bool ResetsPlanned(const KWritePlan& plan, int32_t rows, int32_t cols)
+{
+    switch (plan.type) {
+    case IKParamDef::Real:
+    case IKParamDef::RealVector:
+        return (plan.can & KWritePlan::kSetReal) && Covers<double>(plan.real, rows, cols);
+    case IKParamDef::Complex:
+        return (plan.can & KWritePlan::kSetCmplx) && Covers<complex>(plan.cmplx, rows, cols);
+    case IKParamDef::Integer:
+    case IKParamDef::Enumeration: {
+        if (!(plan.can & KWritePlan::kSetInt) || !Covers<double>(plan.real, rows, cols)) return false;
+        if (!plan.changed || *plan.changed) return true;
+        // The change flag reads every old value as an integer first.
+        if (!(plan.can & KWritePlan::kReadsInt)) return false;
+        bool rounds = true;
+        ForEachSlot<double>(plan.real, rows, cols, [&](double old) {
+            int32_t ignored = 0;
+            rounds = rounds && TryRoundToInt(old, ignored);
+        });
+        return rounds;
+    }
+    default: return true;
+    }
+}
+
+template <class T>
+void FillSlots(const typename KVarDimDataT<T>::Layout& l, int32_t rows, int32_t cols, const T& value)
+{
+    for (uint32_t j = 0; j < static_cast<uint32_t>(cols); ++j) {
+        T* column = l.start + j * l.stride2;
+        if (l.stride1 == 1) {
+            std::fill_n(column, static_cast<uint32_t>(rows), value);
+            continue;
+        }
+        for (uint32_t i = 0; i < static_cast<uint32_t>(rows); ++i) column[i * l.stride1] = value;
+    }
+}
+
+// The planned reset of one value at every point of the grid, once ResetsPlanned holds: the
+// change flag is set as the stores point by point would set it, then every slot is stored.
+void ResetPlanned(const KWritePlan& plan, int32_t rows, int32_t cols)
+{
+    bool* changed = plan.changed && !*plan.changed ? plan.changed : nullptr;
+    switch (plan.type) {
+    case IKParamDef::Real:
+    case IKParamDef::RealVector:
+        // Exact equality: a NaN always counts as a change.
+        if (changed) ForEachSlot<double>(plan.real, rows, cols, [&](double old) {
+                if (!(old == kUnsetReal)) *changed = true;
+            });
+        FillSlots<double>(plan.real, rows, cols, kUnsetReal);
+        break;
+    case IKParamDef::Complex: FillSlots<complex>(plan.cmplx, rows, cols, complex(kUnsetReal, kUnsetReal)); break;
+    case IKParamDef::Integer:
+    case IKParamDef::Enumeration:
+        if (changed)
+            ForEachSlot<double>(plan.real, rows, cols, [&](double old) {
+                int32_t value = 0;
+                if (TryRoundToInt(old, value) && value != kUnsetInt) *changed = true;
+            });
+        FillSlots<double>(plan.real, rows, cols, static_cast<double>(kUnsetInt));
+        break;
+    case IKParamDef::String:
+    case IKParamDef::FileName:
+        // Storing the empty text again changes nothing.
+        if (rows > 0 && cols > 0) plan.value->StoreText("");
+        break;
+    default: break;
+    }
+}
+}  // namespace
+
+void KModelComponent::ResetParamsOver(int32_t rows, int32_t cols, bool skipSingle)
+{
+    // With every value planned, nothing to report and no point outside a container, the
+    // reset of each value over the whole grid stores what the reset point by point stores.
+    bool planned = m_pPlans && m_PlanEpoch == g_WriteEpoch && m_bPlansWalked;
+    for (int32_t k = 0; planned && k < m_nPlans; ++k) {
+        const KWritePlan& plan = m_pPlans[k];
+        if (skipSingle && (plan.flags & kParamFlagSingleValued)) continue;
+        const bool text = plan.type == IKParamDef::String || plan.type == IKParamDef::FileName;
+        planned = ResetsPlanned(plan, rows, cols) && (!text || (plan.can & KWritePlan::kSetText));
+    }
+    if (!planned) {
+        for (int32_t i = 0; i < rows; ++i)
+            for (int32_t j = 0; j < cols; ++j) ResetParamsAt(KSweepIndex(i, j), skipSingle);
+        return;
+    }
+    for (int32_t k = 0; k < m_nPlans; ++k) {
+        const KWritePlan& plan = m_pPlans[k];
+        if (!(skipSingle && (plan.flags & kParamFlagSingleValued))) ResetPlanned(plan, rows, cols);
+    }
+}
+
 void KModelComponent::PlanParamWrites()
 {
     DropParamWritePlans();
@@ -677,6 +779,15 @@ void KModelComponent::PlanParamWrites()
         if (KParameterData* p = m_pParams->ItemAt(i)) p->PlanWrites(plan);
         m_bPlansWalked = m_bPlansWalked && (plan.can & KWritePlan::kWalked);
     }
+    // The common layout is that of the last real value; the values of the grid's shape share it.
+    m_Shape = {};
+    for (int32_t i = n - 1; i >= 0 && !m_Shape.start; --i)
+        if (m_pPlans[i].can & (KWritePlan::kSetReal | KWritePlan::kSetInt)) m_Shape = m_pPlans[i].real;
+    const auto same = [](const KRealParameter::Layout& a, const KRealParameter::Layout& b) {
+        return a.limit1 == b.limit1 && a.limit2 == b.limit2 && a.stride1 == b.stride1 && a.stride2 == b.stride2;
+    };
+    for (int32_t i = 0; i < n; ++i)
+        if (m_Shape.start && same(m_pPlans[i].real, m_Shape)) m_pPlans[i].can |= KWritePlan::kShaped;
     m_PlanEpoch = g_WriteEpoch;
 }
 

@@ -9,7 +9,10 @@
 
 #include "foundation/complex.h"
 #include "foundation/matrix.h"
+#include "foundation/numeric.h"
 #include "foundation/report.h"
+#include "framework/write_epoch.h"
+#include "framework/writeplan.h"
 #include "qvn/aggregate.h"
 #include "qvn/record.h"
 
@@ -17,7 +20,6 @@ namespace qvn {
 
 class KParamArray;
 class KParameterData;
-struct KWritePlan;
 
 // Shows a message through the host's user-input-output object; 0 when there is none.
 int ShowHostMessage(const char* text, const char* caption, int flags);
@@ -66,10 +68,19 @@ public:
 
     // Parameter setters by the host element's parameter index (0 is "ID"); an index the
     // component does not have is ignored.
-    void SetRealParam(int32_t index, const KSweepIndex& at, double value);
+    void SetRealParam(int32_t index, const KSweepIndex& at, double value)
+    {
+        const KWritePlan* plan = PlanAt(index);
+        if (!plan || !plan->StoreReal(at, value)) SetRealParamFully(index, at, value);
+    }
     void SetRealParam(int32_t index, double value);
     void SetRealParam(int32_t index, const KSweepIndex& at, const double* values, int32_t count);
-    void SetIntParam(int32_t index, const KSweepIndex& at, double value);
+    void SetIntParam(int32_t index, const KSweepIndex& at, double value)
+    {
+        const int32_t v = TruncateToInt32(value);
+        const KWritePlan* plan = PlanAt(index);
+        if (!plan || !plan->StoreInt(at, v)) SetIntParamFully(index, at, v);
+    }
     void SetIntParam(int32_t index, double value);
     void SetIntParam(int32_t index, const KSweepIndex& at, const double* values, int32_t count);
     void SetCmplxParam(int32_t index, complex value);
@@ -89,11 +100,59 @@ public:
 
     void ResizeParams(int32_t rows, int32_t cols, bool skipSingle);
     void ResetParamsAt(const KSweepIndex& at, bool skipSingle);
+    // ResetParamsAt at every point of the grid, row by row.
+    void ResetParamsOver(int32_t rows, int32_t cols, bool skipSingle);
     void ClearChangedAll();
     // For one pass over the grid: resolves the write plan of every value (the setters and
     // ResetParamsAt then store with it), then drops them.
     void PlanParamWrites();
     void DropParamWritePlans();
+
+    // The planned stores of one grid point, for a writer of many values at that point. The
+    // plans are checked once: the stores are good until a full setter runs, which may change
+    // what they stand for. A store that answers false was not made.
+    class PointStores {
+    public:
+        PointStores() = default;
+        PointStores(const KWritePlan* plans, int32_t count, const KSweepIndex& at, bool shaped, uint32_t offset)
+            : m_pPlans(plans), m_n(static_cast<uint32_t>(count)), m_At(at), m_Shaped(shaped ? KWritePlan::kShaped : 0),
+              m_Offset(offset)
+        {
+        }
+        bool Real(int32_t index, double value) const
+        {
+            if (static_cast<uint32_t>(index) >= m_n) return false;
+            const KWritePlan& plan = m_pPlans[index];
+            // A value of the common layout finds the point at the offset worked out once.
+            if ((plan.can & (KWritePlan::kSetReal | m_Shaped)) == (KWritePlan::kSetReal | KWritePlan::kShaped))
+                return plan.PutReal(plan.real.start + m_Offset, value);
+            return plan.StoreReal(m_At, value);
+        }
+        bool Int(int32_t index, double value) const
+        {
+            if (static_cast<uint32_t>(index) >= m_n) return false;
+            const KWritePlan& plan = m_pPlans[index];
+            const int32_t v = TruncateToInt32(value);
+            if ((plan.can & (KWritePlan::kSetInt | m_Shaped)) == (KWritePlan::kSetInt | KWritePlan::kShaped))
+                return plan.PutInt(plan.real.start + m_Offset, v);
+            return plan.StoreInt(m_At, v);
+        }
+
+    private:
+        const KWritePlan* m_pPlans = nullptr;
+        uint32_t m_n = 0;
+        KSweepIndex m_At{0, 0};
+        uint8_t m_Shaped = 0;  // kShaped when the point lies inside the common layout
+        uint32_t m_Offset = 0;
+    };
+    PointStores PlannedStoresAt(const KSweepIndex& at) const
+    {
+        if (!PlanAt(0)) return PointStores();
+        const auto i = static_cast<uint32_t>(at.i);
+        const auto j = static_cast<uint32_t>(at.j);
+        const bool inside = i < m_Shape.limit1 && j < m_Shape.limit2;
+        return PointStores(m_pPlans, m_nPlans, at, inside, inside ? i * m_Shape.stride1 + j * m_Shape.stride2 : 0);
+    }
     bool InitModel(IKParameterData* sweep, IKElectModInterface* element);
 
     KCmplxMtxData& GetYMatrix(const KSweepIndex* point);
@@ -140,9 +199,19 @@ protected:
 
 private:
     // The plan of a parameter index while the plans are current, else null.
-    const KWritePlan* PlanAt(int32_t index) const;
+    const KWritePlan* PlanAt(int32_t index) const
+    {
+        if (!m_pPlans || m_PlanEpoch != g_WriteEpoch.load(std::memory_order_relaxed) ||
+            static_cast<uint32_t>(index) >= static_cast<uint32_t>(m_nPlans))
+            return nullptr;
+        return &m_pPlans[index];
+    }
+    // The setters without a plan.
+    void SetRealParamFully(int32_t index, const KSweepIndex& at, double value);
+    void SetIntParamFully(int32_t index, const KSweepIndex& at, int32_t value);
 
     KWritePlan* m_pPlans = nullptr;  // one per parameter value, while a pass runs
+    KRealParameter::Layout m_Shape{};  // the real layout most values share: limits and strides
     int32_t m_nPlans = 0;
     uint32_t m_PlanEpoch = 0;
     bool m_bPlansWalked = false;  // every value is there and valid, its type and flags read

@@ -84,8 +84,7 @@ void KNLAgregateModel::OnParamsFetched()
     for (KModelComponent* c = m_pComponents; c; c = c->GetNextInList()) {
         c->ResizeParams(rows, cols, m_bParamsSized);
         const PlannedWrites plans(c, c->GetNextInList());
-        for (int32_t i = 0; i < rows; ++i)
-            for (int32_t j = 0; j < cols; ++j) c->ResetParamsAt(KSweepIndex(i, j), m_bParamsSized);
+        c->ResetParamsOver(rows, cols, m_bParamsSized);
     }
     m_bParamsSized = true;
 }

@@ -3,6 +3,7 @@
 // and answers every sweep point with it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <string>
@@ -57,8 +58,11 @@ public:
     void Resize(const int32_t sizes[2]) { Resize(sizes[0], sizes[1]); }
     void Resize(int32_t n1, int32_t n2, const T& value)
     {
-        Resize(n1, n2);
-        for (uint32_t k = 0; k < m_Size; ++k) data[k] = value;
+        if (n1 != dimSizes[0] || n2 != dimSizes[1]) {
+            Free();
+            Allocate(n1, n2, false);  // every element is filled next
+        }
+        std::fill_n(data, m_Size, value);
     }
 
     void SetScalar(const T& value) { scalar = value; }
@@ -128,7 +132,7 @@ private:
         m_Size = static_cast<uint32_t>(count);
     }
 
-    void Allocate(int32_t n1, int32_t n2)
+    void Allocate(int32_t n1, int32_t n2, bool zeroed = true)
     {
         InvalidateWritePlans();
         if (dimensions != 0 && data) delete[] data;
@@ -136,7 +140,7 @@ private:
         data = &scalar;
         try {
             SetDimensions(n1, n2);
-            if (dimensions != 0) data = new T[m_Size]();
+            if (dimensions != 0) data = zeroed ? new T[m_Size]() : new T[m_Size];
         } catch (...) {
             SetDimensions(1, 1);  // a failed allocation leaves a consistent scalar
             throw;

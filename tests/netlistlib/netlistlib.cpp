@@ -2,6 +2,7 @@
 // conversions.
 #include "netlistlib_api.h"
 
+#include "../library_entry.h"
 #include "netlist/circuits.h"
 #include "netlist/simoptions.h"
 
@@ -25,4 +26,4 @@ constexpr NetlistLibApi kApi = {
 };
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const NetlistLibApi* NetlistLibEntry() { return &kApi; }
+QVN_LIBRARY_ENTRY const NetlistLibApi* NetlistLibEntry() { return &kApi; }

@@ -1,5 +1,6 @@
 #include "models/kit/model.h"
 
+#include <bit>
 #include <memory>
 
 #include "framework/nlcomponent.h"
@@ -63,33 +64,143 @@ KKitModel::KKitModel(const ModelDescriptor& descriptor)
 
 KKitModel::~KKitModel() { m_Members.Clear(); }
 
+OwnRC KKitModel::OwnAt(const KSweepIndex& at)
+{
+    OwnRC own;
+    if (ReadsOwnRC(m_Descriptor)) {
+        own.r = GetRealParamStrict(kOwnR, at);
+        own.c = GetRealParamStrict(kOwnC, at);
+    }
+    return own;
+}
+
 GridInputs KKitModel::InputsAt(const KSweepIndex& at)
 {
     GridInputs in;
-    if (ReadsOwnRC(m_Descriptor)) {
-        in.own.r = GetRealParamStrict(kOwnR, at);
-        in.own.c = GetRealParamStrict(kOwnC, at);
-    }
+    in.own = OwnAt(at);
     in.dataPath = DataPathOf(m_Descriptor);
     return in;
 }
 
+void KKitModel::PassInputs::Begin()
+{
+    m_bActive = true;
+    m_bPath = false;
+    m_bValues = false;
+}
+
+void KKitModel::PassInputs::End()
+{
+    m_bActive = false;
+    m_In = GridInputs{};
+    std::vector<DiodeValues>().swap(m_Values);
+}
+
+const GridInputs& KKitModel::PassInputs::At(const ModelDescriptor& d, const OwnRC& own)
+{
+    m_In.own = own;
+    // The library does not move while it is loaded: its data path stays the same over a pass.
+    if (!m_bPath) {
+        m_In.dataPath = DataPathOf(d);
+        m_bPath = true;
+    }
+    return m_In;
+}
+
+const std::vector<DiodeValues>& KKitModel::PassInputs::Values(const ModelDescriptor& d)
+{
+    const auto same = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
+    if (m_bValues && same(m_ValuesOwn.r, m_In.own.r) && same(m_ValuesOwn.c, m_In.own.c)) return m_Values;
+    m_Values.resize(d.diodeUses.size());
+    for (size_t i = 0; i < d.diodeUses.size(); ++i) m_Values[i] = EvaluateDiodeUse(d.diodeUses[i], m_In.own);
+    m_ValuesOwn = m_In.own;
+    m_bValues = true;
+    return m_Values;
+}
+
+void KKitModel::Prepare(int32_t unused)
+{
+    m_Pass.Begin();
+    try {
+        KNLAgregateModelEx1::Prepare(unused);
+    } catch (...) {
+        m_Pass.End();
+        throw;
+    }
+    m_Pass.End();
+}
+
+namespace {
+// Writes through each member's planned stores at the point, checked once per member; a value
+// that they cannot store goes through the member's full setter, after which the member's
+// stores are checked again.
+template <class MemberAt>
+class ToMembers {
+public:
+    ToMembers(MemberAt member, const KSweepIndex& at) : m_Member(member), m_At(at) {}
+    void Real(size_t m, int32_t index, const KSweepIndex& point, double value)
+    {
+        if (!StoresOf(m).Real(index, value)) RealFully(m, index, point, value);
+    }
+    void Integer(size_t m, int32_t index, const KSweepIndex& point, double value)
+    {
+        if (!StoresOf(m).Int(index, value)) IntegerFully(m, index, point, value);
+    }
+    void Text(size_t m, int32_t index, const std::wstring& text)
+    {
+        m_Member(m).SetStringParam(index, text);
+        m_Current = kNone;
+    }
+    // A diode's set, index k + 1 from entry k, in order.
+    void Diode(size_t m, std::span<const DiodeEntry> entries, const DiodeValues& v, const KSweepIndex& point)
+    {
+        for (int32_t k = 0; k < v.count; ++k) {
+            const auto e = static_cast<size_t>(k);
+            if (entries[e].setter == Setter::Integer) Integer(m, k + 1, point, v.values[e]);
+            else Real(m, k + 1, point, v.values[e]);
+        }
+    }
+
+private:
+    static constexpr size_t kNone = ~size_t{0};
+    const KModelComponent::PointStores& StoresOf(size_t m)
+    {
+        if (m != m_Current) [[unlikely]]
+            Refresh(m);
+        return m_Stores;
+    }
+    [[gnu::noinline]] void Refresh(size_t m)
+    {
+        m_Stores = m_Member(m).PlannedStoresAt(m_At);
+        m_Current = m;
+    }
+    [[gnu::noinline]] void RealFully(size_t m, int32_t index, const KSweepIndex& point, double value)
+    {
+        m_Member(m).SetRealParam(index, point, value);
+        m_Current = kNone;
+    }
+    [[gnu::noinline]] void IntegerFully(size_t m, int32_t index, const KSweepIndex& point, double value)
+    {
+        m_Member(m).SetIntParam(index, point, value);
+        m_Current = kNone;
+    }
+
+    MemberAt m_Member;
+    KSweepIndex m_At;
+    size_t m_Current = kNone;
+    KModelComponent::PointStores m_Stores;
+};
+}  // namespace
+
 void KKitModel::SetComponentParameters(const KSweepIndex& at)
 {
-    const GridInputs in = InputsAt(at);
-    struct ToMembers {
-        const Members& members;
-        void Real(size_t m, int32_t index, const KSweepIndex& point, double value)
-        {
-            members[m].SetRealParam(index, point, value);
-        }
-        void Integer(size_t m, int32_t index, const KSweepIndex& point, double value)
-        {
-            members[m].SetIntParam(index, point, value);
-        }
-        void Text(size_t m, int32_t index, const std::wstring& text) { members[m].SetStringParam(index, text); }
-    } writer{m_Members};
-    WriteGridPoint(m_Descriptor, at, in, writer);
+    ToMembers writer([this](size_t m) -> KModelComponent& { return m_Members[m]; }, at);
+    if (!m_Pass.Active()) {
+        WriteGridPoint(m_Descriptor, at, InputsAt(at), writer);
+        return;
+    }
+    const GridInputs& in = m_Pass.At(m_Descriptor, OwnAt(at));
+    WriteGridPoint(m_Descriptor, at, in, m_Pass.Values(m_Descriptor), writer);
 }
 
 KKitTables::ParamDefArray::ParamDefArray(std::span<const ParamDefSpec> specs)

@@ -64,12 +64,11 @@ inline constexpr FixedWrite kNportFFixed[] = {
 // index from 1 up through the setter its kind needs:
 //   writer.Real(member, index, at, value), writer.Integer(member, index, at, value),
 //   writer.Text(member, index, text).
-// Nothing is cached between calls; the values are worked out before the first write.
-template <class Writer>
-void WriteGridPoint(const ModelDescriptor& d, const KSweepIndex& at, const GridInputs& in, Writer& writer)
+// values[use] are the doubles of each diode use for the point's inputs.
+template <class Values, class Writer>
+void WriteGridPoint(const ModelDescriptor& d, const KSweepIndex& at, const GridInputs& in, const Values& values,
+                    Writer& writer)
 {
-    const KDiodeUseValues values(d.diodeUses, in.own);
-
     for (size_t m = 0; m < d.members.size(); ++m) {
         const MemberSpec& member = d.members[m];
         switch (member.kind) {
@@ -77,10 +76,15 @@ void WriteGridPoint(const ModelDescriptor& d, const KSweepIndex& at, const GridI
             const auto use = static_cast<size_t>(member.use);
             const DiodeValues& v = values[use];
             const std::span<const DiodeEntry> entries = d.diodeUses[use].set->entries;
-            for (int32_t k = 0; k < v.count; ++k) {
-                const auto e = static_cast<size_t>(k);
-                if (entries[e].setter == Setter::Integer) writer.Integer(m, k + 1, at, v.values[e]);
-                else writer.Real(m, k + 1, at, v.values[e]);
+            // A writer may take the whole set at once, writing it in the same order.
+            if constexpr (requires { writer.Diode(m, entries, v, at); }) {
+                writer.Diode(m, entries, v, at);
+            } else {
+                for (int32_t k = 0; k < v.count; ++k) {
+                    const auto e = static_cast<size_t>(k);
+                    if (entries[e].setter == Setter::Integer) writer.Integer(m, k + 1, at, v.values[e]);
+                    else writer.Real(m, k + 1, at, v.values[e]);
+                }
             }
             break;
         }
@@ -105,6 +109,13 @@ void WriteGridPoint(const ModelDescriptor& d, const KSweepIndex& at, const GridI
     }
 }
 
+// The same with the values worked out for the point before the first write.
+template <class Writer>
+void WriteGridPoint(const ModelDescriptor& d, const KSweepIndex& at, const GridInputs& in, Writer& writer)
+{
+    WriteGridPoint(d, at, in, KDiodeUseValues(d.diodeUses, in.own), writer);
+}
+
 // The same for a model that reads nothing of its own: its inputs come from its descriptor.
 template <class Writer>
 void WriteGridPoint(const ModelDescriptor& d, const KSweepIndex& at, Writer& writer)
@@ -117,6 +128,7 @@ public:
     explicit KKitModel(const ModelDescriptor& descriptor);
     ~KKitModel() override;
 
+    void Prepare(int32_t unused) override;
     void SetComponentParameters(const KSweepIndex& at) override;
 
     // The grid point's inputs: the model's own "R" and then "C" when it reads them (a getter
@@ -124,6 +136,9 @@ public:
     GridInputs InputsAt(const KSweepIndex& at);
 
 private:
+    // The own "R" and "C" of a grid point, as InputsAt reads them.
+    OwnRC OwnAt(const KSweepIndex& at);
+
     // Owns the members and gives them up last to first, also when a later member's
     // constructor throws.
     class Members {
@@ -144,8 +159,30 @@ private:
         std::vector<std::unique_ptr<KModelComponent>> m_List;
     };
 
+    // What the grid points of one pass share: the data path, and the diode values for the
+    // last own "R" and "C" read (the same inputs give the same doubles to the last bit).
+    class PassInputs {
+    public:
+        void Begin();
+        void End();
+        bool Active() const { return m_bActive; }
+        // The inputs of a point with its own "R" and "C"; the data path is worked out at the first.
+        const GridInputs& At(const ModelDescriptor& d, const OwnRC& own);
+        // The diode values for the inputs of the last point.
+        const std::vector<DiodeValues>& Values(const ModelDescriptor& d);
+
+    private:
+        bool m_bActive = false;
+        bool m_bPath = false;
+        bool m_bValues = false;
+        GridInputs m_In;
+        OwnRC m_ValuesOwn;
+        std::vector<DiodeValues> m_Values;
+    };
+
     const ModelDescriptor& m_Descriptor;
     Members m_Members;
+    PassInputs m_Pass;
 };
 
 // The shared class bound to one model's descriptor, with the record's tables that the
