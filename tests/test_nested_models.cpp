@@ -14,7 +14,9 @@
 
 #include "instance_params.h"
 #include "model_fixture.h"
+#ifndef _WIN32
 #include "qvnhost_runner.h"
+#endif
 
 namespace {
 
@@ -693,7 +695,8 @@ TEST(QuadWrites, OwnRAndCToEveryBlockOrNothing)
 }
 
 // ---------------------------------------------------------------------------------------
-// qvnhost
+// qvnhost, native only: it runs the native driver as a user runs it
+#ifndef _WIN32
 
 bool Holds(const std::vector<std::string>& lines, const std::string& line)
 {
@@ -786,5 +789,7 @@ TEST(QvnHostNested, ShowBmc01ListsTheRingAndItsExpandedEntries)
     EXPECT_TRUE(out.Has("internal names: 16"));
     EXPECT_TRUE(out.Has("  [16] \"_sw_2_4_\""));
 }
+
+#endif
 
 }  // namespace
