@@ -38,8 +38,9 @@ protected:
         ASSERT_EQ(m_Model->Initialize(m_Sweep.get(), &m_Params, &m_Element), S_OK);
         IKModelComponent* c = nullptr;
         while (m_Aggregate->GetNextTopLevel(&c) == S_OK && c) {
-            if (standin::ComponentName(c) == L"SUBCKT") m_Block = c;
-            if (standin::ComponentName(c) == L"SDIODE") m_Diode = c;
+            const std::wstring name = standin::ComponentName(c);
+            if (name == L"SUBCKT") m_Block = c;
+            if (name == L"SDIODE") m_Diode = c;
         }
         ASSERT_TRUE(m_Block && m_Diode);
     }
