@@ -34,6 +34,7 @@ cmake --build --preset "$preset" -j "$jobs"
 [ -f "$library" ] || { echo "wine: $library is missing"; exit 1; }
 
 export WINEPREFIX=$PWD/build/wineprefix-$preset WINEDEBUG=-all
+mkdir -p "$WINEPREFIX"
 # One server for the whole run, ended when the run ends; Wine's own services start here, away
 # from the pipes of the runs below.
 wineserver -p
