@@ -700,14 +700,9 @@ bool ResetsPlanned(const KWritePlan& plan, int32_t rows, int32_t cols)
 template <class T>
 void FillSlots(const typename KVarDimDataT<T>::Layout& l, int32_t rows, int32_t cols, const T& value)
 {
-    for (uint32_t j = 0; j < static_cast<uint32_t>(cols); ++j) {
-        T* column = l.start + j * l.stride2;
-        if (l.stride1 == 1) {
-            std::fill_n(column, static_cast<uint32_t>(rows), value);
-            continue;
-        }
-        for (uint32_t i = 0; i < static_cast<uint32_t>(rows); ++i) column[i * l.stride1] = value;
-    }
+    if (l.stride1 != 1) return ForEachSlot<T>(l, rows, cols, [&](T& slot) { slot = value; });
+    for (uint32_t j = 0; j < static_cast<uint32_t>(cols); ++j)
+        std::fill_n(l.start + j * l.stride2, static_cast<uint32_t>(rows), value);
 }
 
 // The planned reset of one value at every point of the grid, once ResetsPlanned holds: the
