@@ -231,9 +231,15 @@ HRESULT HostParam::GetNumbCols(int32_t* out)
     return S_OK;
 }
 
+HostParam& HostParam::FailReadsFrom(int32_t row)
+{
+    m_FailFrom = row;
+    return *this;
+}
+
 HRESULT HostParam::GetReal(const KSweepIndex& at, double* out)
 {
-    if (!IsRealType(m_Def.Type())) return E_FAIL;
+    if (!IsRealType(m_Def.Type()) || at.i >= m_FailFrom) return E_FAIL;
     long long k = Position(at);
     if (k < 0) return E_INVALIDARG;
     *out = m_Reals[static_cast<size_t>(k)];

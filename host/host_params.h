@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <complex>
 #include <memory>
 #include <string>
@@ -77,6 +78,8 @@ public:
     HostParam& Changed(bool changed);
     // Its row count cannot be read: GetNumbRows answers E_FAIL.
     HostParam& FailRows(bool fail);
+    // It cannot be evaluated at the points of this row and after: GetReal answers E_FAIL there.
+    HostParam& FailReadsFrom(int32_t row);
 
     HostParamDef& Def() { return m_Def; }
     int32_t RefCount() const { return m_Refs; }
@@ -119,6 +122,7 @@ private:
     HostParamList* m_List = nullptr;
     bool m_Changed = true;
     bool m_FailRows = false;
+    int32_t m_FailFrom = INT32_MAX;
     int32_t m_Refs = 0;
     std::vector<std::wstring> m_Written;
 };

@@ -3,6 +3,7 @@
 // their elements through the stand-in host's record look-up.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -303,6 +304,98 @@ TEST_F(ComponentTest, SizingAndResettingKeepSingleValuedParameters)
     int32_t n = 0;
     c.GetParam(2)->GetInt(KSweepIndex(2, 0), &n);
     EXPECT_EQ(n, 2147483647);
+}
+
+// A planned fill over a run of grid points stores what the setter stores point by point, the
+// change flag included, for each shape a value can have on the grid.
+TEST_F(ComponentTest, AFillOverARunStoresWhatTheSetterStoresPointByPoint)
+{
+    constexpr double kUnset = 1.7976931348623157e308;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        int32_t index;  // 1: R, a real; 2: N, an integer
+        bool integer;
+        int32_t rows, cols;          // the grid
+        int32_t sizeRows, sizeCols;  // the value's container
+        bool cleared;                // its change flag cleared first
+        double value;
+        uint64_t first, last;
+    };
+    const Case cases[] = {
+        {"part of a sweep", 1, false, 6, 1, 6, 1, true, 2.5, 1, 4},
+        {"what is stored already", 1, false, 6, 1, 6, 1, true, kUnset, 0, 6},
+        {"a NaN", 1, false, 6, 1, 6, 1, true, nan, 2, 3},
+        {"a table", 1, false, 3, 2, 3, 2, true, 4.0, 1, 5},
+        {"a table over a vector", 1, false, 3, 2, 3, 1, true, 4.0, 0, 6},
+        {"a table over a scalar", 1, false, 3, 2, 1, 1, true, 4.0, 2, 6},
+        {"an integer", 2, true, 6, 1, 6, 1, true, 3.9, 0, 6},
+        {"the integer stored already", 2, true, 6, 1, 6, 1, true, 2147483647.0, 0, 6},
+        {"an integer, flag set", 2, true, 3, 2, 3, 1, false, -7.5, 1, 6},
+        {"an integer into a real", 1, true, 6, 1, 6, 1, false, 3.9, 0, 6},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        KModelComponent filled(L"QUAD4", &m_Head, 1, 2, 3, 4, -1, -1, -1, -1, false);
+        KModelComponent set(L"QUAD4", &m_Head, 1, 2, 3, 4, -1, -1, -1, -1, false);
+        for (KModelComponent* c : {&filled, &set}) {
+            c->ResizeParams(k.sizeRows, k.sizeCols, false);
+            if (k.cleared) c->ClearChangedAll();
+        }
+        filled.PlanParamWrites();
+        ASSERT_TRUE(filled.FillsParam(k.index, k.integer, k.rows, k.cols));
+        filled.FillParam(k.index, k.integer, {k.cols, k.first, k.last}, k.value);
+        filled.DropParamWritePlans();
+        for (uint64_t q = k.first; q < k.last; ++q) {
+            const KSweepIndex at(static_cast<int32_t>(q / static_cast<uint64_t>(k.cols)),
+                                 static_cast<int32_t>(q % static_cast<uint64_t>(k.cols)));
+            if (k.integer) set.SetIntParam(k.index, at, k.value);
+            else set.SetRealParam(k.index, at, k.value);
+        }
+        EXPECT_EQ(filled.GetParam(k.index)->IsChanged(), set.GetParam(k.index)->IsChanged());
+        for (int32_t i = 0; i < k.sizeRows; ++i)
+            for (int32_t j = 0; j < k.sizeCols; ++j) {
+                const KSweepIndex at(i, j);
+                if (k.index == 2) {
+                    int32_t a = 0, b = 0;
+                    filled.GetParam(2)->GetInt(at, &a);
+                    set.GetParam(2)->GetInt(at, &b);
+                    EXPECT_EQ(a, b) << i << "," << j;
+                } else {
+                    EXPECT_EQ(std::bit_cast<uint64_t>(Real(filled, 1, at)), std::bit_cast<uint64_t>(Real(set, 1, at)))
+                        << i << "," << j;
+                }
+            }
+    }
+    EXPECT_TRUE(m_Host.Asserts().empty());
+}
+
+// Where a point's store would need the full setter, the value cannot be filled.
+TEST_F(ComponentTest, AValueIsNotFilledWhereAPointWouldNeedTheFullSetter)
+{
+    KModelComponent c(L"QUAD4", &m_Head, 1, 2, 3, 4, -1, -1, -1, -1, false);
+    c.ResizeParams(4, 1, false);
+    c.SetRealParam(2, KSweepIndex(1, 0), 3e9);  // an integer given a real past 32 bits (reported)
+    c.ClearChangedAll();
+    c.PlanParamWrites();
+    EXPECT_TRUE(c.FillsParam(1, false, 4, 1));
+    EXPECT_FALSE(c.FillsParam(1, false, 5, 1));  // a point past the container
+    EXPECT_TRUE(c.FillsParam(1, false, 4, 2));   // a vector answers every column
+    EXPECT_FALSE(c.FillsParam(2, false, 4, 1));  // a real into an integer
+    EXPECT_FALSE(c.FillsParam(1, true, 4, 1));   // the change flag would read the real as an integer
+    EXPECT_FALSE(c.FillsParam(2, true, 4, 1));   // 3e9 does not read as an integer
+    EXPECT_TRUE(c.FillsParam(5, true, 4, 1));    // MODE
+    EXPECT_FALSE(c.FillsParam(99, false, 4, 1));
+    EXPECT_TRUE(c.WritesTextQuietly(4));
+    c.DropParamWritePlans();
+    EXPECT_FALSE(c.FillsParam(1, false, 4, 1));  // no plans
+    c.SetIntParam(2, KSweepIndex(1, 0), 2.0);
+    c.PlanParamWrites();
+    EXPECT_TRUE(c.FillsParam(2, true, 4, 1));
+    c.ResizeParams(5, 1, false);  // the storage moves: the plans are stale
+    EXPECT_FALSE(c.PlansCurrent());
+    EXPECT_FALSE(c.FillsParam(1, false, 4, 1));
+    c.DropParamWritePlans();
 }
 
 TEST_F(ComponentTest, ArraySettersFillAlongTheFirstSweep)

@@ -638,6 +638,38 @@ TEST_F(CrestalignHostTest, AnUnreadableRFailsTheInitialisation)
     EXPECT_EQ(model->Release(), 0u);
 }
 
+// "R" cannot be evaluated from the fourth point of five on, and changes after the first: the
+// points before the read that fails are written with their own "R", the others keep the reset
+// marker.
+TEST_F(CrestalignHostTest, AReadFailingInTheSweepLeavesThePointsBeforeItWritten)
+{
+    m_Params.Add(L"R", IKParamDef::Real, 3).Vector({12.0, 20.0, 20.0, 20.0, 20.0}).FailReadsFrom(3);
+    m_Params.Add(L"C", IKParamDef::Real, 1).Value(1.1e-13);
+    IKElectModel* model = Create("DIC01");
+    ASSERT_NE(model, nullptr);
+    auto* aggregate = standin::Query<IKNLAgregateModelEx4>(model, qvn::kIID_IKNLAgregateModelEx4);
+    ASSERT_NE(aggregate, nullptr);
+    const auto sweep = standin::MakeSweep({1e9, 2e9, 3e9, 4e9, 5e9});
+    EXPECT_EQ(model->Initialize(sweep.get(), &m_Params, &m_Element), E_FAIL);
+    ASSERT_FALSE(m_Element.Posted().empty());
+    EXPECT_EQ(m_Element.Posted().back().text, L"Parameter evaluation failed");
+    IKModelComponent* c = nullptr;
+    ASSERT_EQ(aggregate->GetNextTopLevel(&c), S_OK);  // B
+    ASSERT_EQ(aggregate->GetNextTopLevel(&c), S_OK);  // A, the forward diode
+    IKEnumParamData* list = nullptr;
+    ASSERT_EQ(c->GetParamList(&list), S_OK);
+    IKParameterData* r = nullptr;
+    ASSERT_EQ(list->Item(6, &r), S_OK);
+    const double expected[] = {12.0, 20.0, 20.0, kLargest, kLargest};
+    for (int32_t k = 0; k < 5; ++k) {
+        double v = 0.0;
+        EXPECT_EQ(r->GetReal(KSweepIndex(k, 0), &v), S_OK);
+        EXPECT_TRUE(SameDouble(v, expected[k])) << k << ": " << v;
+    }
+    aggregate->Release();
+    EXPECT_EQ(model->Release(), 0u);
+}
+
 #ifndef _WIN32  // native only: runs the native qvnhost; scripts/wine.sh compares qvnhost.exe with it
 TEST(QvnHostCrestalign, RunDic01AndIqc04)
 {

@@ -579,7 +579,8 @@ bool KModelComponent::ChangeElement(const wchar_t* name)
     return true;
 }
 
-// Visits every parameter value but the null ones and, when asked, the single-valued ones.
+// Visits every parameter value, with its index, but the null ones and, when asked, the
+// single-valued ones.
 template <class Visit>
 void KModelComponent::ForEachParam(bool skipSingle, Visit visit)
 {
@@ -589,13 +590,17 @@ void KModelComponent::ForEachParam(bool skipSingle, Visit visit)
         if (!p) continue;
         int32_t flags = 0;
         if (skipSingle && SUCCEEDED(p->GetFlags(&flags)) && (flags & kParamFlagSingleValued)) continue;
-        visit(p);
+        visit(i, p);
     }
 }
 
-void KModelComponent::ResizeParams(int32_t rows, int32_t cols, bool skipSingle)
+void KModelComponent::ResizeParams(int32_t rows, int32_t cols, bool skipSingle, std::vector<int32_t>* filled)
 {
-    ForEachParam(skipSingle, [&](KParameterData* p) { p->Resize(rows, cols); });
+    if (filled) filled->assign(static_cast<size_t>(std::max(ParamCount(m_pParams), 0)), kParamTypeEndMarker);
+    ForEachParam(skipSingle, [&](int32_t i, KParameterData* p) {
+        const int32_t type = p->Resize(rows, cols);
+        if (filled) (*filled)[static_cast<size_t>(i)] = type;
+    });
 }
 
 namespace {
@@ -641,7 +646,7 @@ void KModelComponent::ResetParamsAt(const KSweepIndex& at, bool skipSingle)
         }
         return;
     }
-    ForEachParam(skipSingle, [&](KParameterData* p) {
+    ForEachParam(skipSingle, [&](int32_t, KParameterData* p) {
         struct {
             KParameterData* p;
             void Real(const KSweepIndex& point, double v) { p->SetReal(point, v); }
@@ -661,13 +666,76 @@ bool Covers(const typename KVarDimDataT<T>::Layout& l, int32_t rows, int32_t col
     return static_cast<uint32_t>(rows) <= l.limit1 && static_cast<uint32_t>(cols) <= l.limit2;
 }
 
-template <class T, class Each>
-void ForEachSlot(const typename KVarDimDataT<T>::Layout& l, int32_t rows, int32_t cols, Each each)
+using GridRun = KModelComponent::GridRun;
+
+GridRun WholeGrid(int32_t rows, int32_t cols)
 {
-    for (uint32_t j = 0; j < static_cast<uint32_t>(cols); ++j) {
-        T* column = l.start + j * l.stride2;
-        for (uint32_t i = 0; i < static_cast<uint32_t>(rows); ++i) each(column[i * l.stride1]);
+    return {cols, 0, rows > 0 && cols > 0 ? static_cast<uint64_t>(rows) * static_cast<uint64_t>(cols) : 0};
+}
+
+// Visits the slot of every point of a run in order, until a visit answers true.
+template <class T, class Visit>
+bool AnySlot(const typename KVarDimDataT<T>::Layout& l, const GridRun& run, Visit visit)
+{
+    if (run.first >= run.last) return false;
+    const auto cols = static_cast<uint64_t>(run.cols);
+    auto i = static_cast<uint32_t>(run.first / cols);
+    auto j = static_cast<uint32_t>(run.first % cols);
+    for (uint64_t q = run.first; q < run.last; ++q) {
+        if (visit(l.start[i * l.stride1 + j * l.stride2])) return true;
+        if (++j == cols) {
+            j = 0;
+            ++i;
+        }
     }
+    return false;
+}
+
+template <class T>
+void FillSlots(const typename KVarDimDataT<T>::Layout& l, const GridRun& run, const T& value)
+{
+    // A sweep along the first index alone is one stretch of the storage.
+    if (run.cols == 1 && l.stride1 == 1) return std::fill(l.start + run.first, l.start + run.last, value);
+    AnySlot<T>(l, run, [&](T& slot) {
+        slot = value;
+        return false;
+    });
+}
+
+// Whether the planned setter of a number stores at every point of the grid without falling
+// back to the full setter.
+bool FillsPlanned(const KWritePlan& plan, bool integer, int32_t rows, int32_t cols)
+{
+    if (!(plan.can & (integer ? KWritePlan::kSetInt : KWritePlan::kSetReal)) || !Covers<double>(plan.real, rows, cols))
+        return false;
+    if (!integer || !plan.changed || *plan.changed) return true;
+    // The change flag reads every old value as an integer first.
+    if (!(plan.can & KWritePlan::kReadsInt)) return false;
+    return !AnySlot<double>(plan.real, WholeGrid(rows, cols), [](double old) {
+        int32_t ignored = 0;
+        return !TryRoundToInt(old, ignored);
+    });
+}
+
+// The planned stores of one number at every point of a run, once FillsPlanned holds: the
+// change flag is set as the stores point by point would set it, then every slot is stored.
+// A slot met again within the run holds the value already, which changes nothing.
+void FillReal(const KWritePlan& plan, const GridRun& run, double v)
+{
+    // Exact equality: a NaN always counts as a change.
+    if (plan.changed && !*plan.changed)
+        *plan.changed = AnySlot<double>(plan.real, run, [&](double old) { return !(old == v); });
+    FillSlots<double>(plan.real, run, v);
+}
+
+void FillInt(const KWritePlan& plan, const GridRun& run, int32_t v)
+{
+    if (plan.changed && !*plan.changed)
+        *plan.changed = AnySlot<double>(plan.real, run, [&](double old) {
+            int32_t value = 0;
+            return TryRoundToInt(old, value) && value != v;
+        });
+    FillSlots<double>(plan.real, run, static_cast<double>(v));
 }
 
 // Whether resetting a planned value at every point of the grid stores as the planned setters
@@ -676,70 +744,35 @@ bool ResetsPlanned(const KWritePlan& plan, int32_t rows, int32_t cols)
 {
     switch (plan.type) {
     case IKParamDef::Real:
-    case IKParamDef::RealVector:
-        return (plan.can & KWritePlan::kSetReal) && Covers<double>(plan.real, rows, cols);
+    case IKParamDef::RealVector: return FillsPlanned(plan, false, rows, cols);
     case IKParamDef::Complex:
         return (plan.can & KWritePlan::kSetCmplx) && Covers<complex>(plan.cmplx, rows, cols);
     case IKParamDef::Integer:
-    case IKParamDef::Enumeration: {
-        if (!(plan.can & KWritePlan::kSetInt) || !Covers<double>(plan.real, rows, cols)) return false;
-        if (!plan.changed || *plan.changed) return true;
-        // The change flag reads every old value as an integer first.
-        if (!(plan.can & KWritePlan::kReadsInt)) return false;
-        bool rounds = true;
-        ForEachSlot<double>(plan.real, rows, cols, [&](double old) {
-            int32_t ignored = 0;
-            rounds = rounds && TryRoundToInt(old, ignored);
-        });
-        return rounds;
-    }
+    case IKParamDef::Enumeration: return FillsPlanned(plan, true, rows, cols);
     default: return true;
     }
 }
 
-template <class T>
-void FillSlots(const typename KVarDimDataT<T>::Layout& l, int32_t rows, int32_t cols, const T& value)
-{
-    if (l.stride1 != 1) return ForEachSlot<T>(l, rows, cols, [&](T& slot) { slot = value; });
-    for (uint32_t j = 0; j < static_cast<uint32_t>(cols); ++j)
-        std::fill_n(l.start + j * l.stride2, static_cast<uint32_t>(rows), value);
-}
-
-// The planned reset of one value at every point of the grid, once ResetsPlanned holds: the
-// change flag is set as the stores point by point would set it, then every slot is stored.
 void ResetPlanned(const KWritePlan& plan, int32_t rows, int32_t cols)
 {
-    bool* changed = plan.changed && !*plan.changed ? plan.changed : nullptr;
+    const GridRun grid = WholeGrid(rows, cols);
     switch (plan.type) {
     case IKParamDef::Real:
-    case IKParamDef::RealVector:
-        // Exact equality: a NaN always counts as a change.
-        if (changed) ForEachSlot<double>(plan.real, rows, cols, [&](double old) {
-                if (!(old == kUnsetReal)) *changed = true;
-            });
-        FillSlots<double>(plan.real, rows, cols, kUnsetReal);
-        break;
-    case IKParamDef::Complex: FillSlots<complex>(plan.cmplx, rows, cols, complex(kUnsetReal, kUnsetReal)); break;
+    case IKParamDef::RealVector: FillReal(plan, grid, kUnsetReal); break;
+    case IKParamDef::Complex: FillSlots<complex>(plan.cmplx, grid, complex(kUnsetReal, kUnsetReal)); break;
     case IKParamDef::Integer:
-    case IKParamDef::Enumeration:
-        if (changed)
-            ForEachSlot<double>(plan.real, rows, cols, [&](double old) {
-                int32_t value = 0;
-                if (TryRoundToInt(old, value) && value != kUnsetInt) *changed = true;
-            });
-        FillSlots<double>(plan.real, rows, cols, static_cast<double>(kUnsetInt));
-        break;
+    case IKParamDef::Enumeration: FillInt(plan, grid, kUnsetInt); break;
     case IKParamDef::String:
     case IKParamDef::FileName:
         // Storing the empty text again changes nothing.
-        if (rows > 0 && cols > 0) plan.value->StoreText("");
+        if (grid.last > 0) plan.value->StoreText("");
         break;
     default: break;
     }
 }
 }  // namespace
 
-void KModelComponent::ResetParamsOver(int32_t rows, int32_t cols, bool skipSingle)
+void KModelComponent::ResetParamsOver(int32_t rows, int32_t cols, bool skipSingle, const std::vector<int32_t>* filled)
 {
     // With every value planned, nothing to report and no point outside a container, the
     // reset of each value over the whole grid stores what the reset point by point stores.
@@ -757,8 +790,31 @@ void KModelComponent::ResetParamsOver(int32_t rows, int32_t cols, bool skipSingl
     }
     for (int32_t k = 0; k < m_nPlans; ++k) {
         const KWritePlan& plan = m_pPlans[k];
-        if (!(skipSingle && (plan.flags & kParamFlagSingleValued))) ResetPlanned(plan, rows, cols);
+        if (skipSingle && (plan.flags & kParamFlagSingleValued)) continue;
+        // Numbers that hold their type's unset marker everywhere would be stored again, unchanged.
+        const auto i = static_cast<size_t>(k);
+        if (filled && i < filled->size() && (*filled)[i] == plan.type && plan.type != kParamTypeEndMarker) continue;
+        ResetPlanned(plan, rows, cols);
     }
+}
+
+bool KModelComponent::FillsParam(int32_t index, bool integer, int32_t rows, int32_t cols) const
+{
+    const KWritePlan* plan = PlanAt(index);
+    return plan && FillsPlanned(*plan, integer, rows, cols);
+}
+
+bool KModelComponent::WritesTextQuietly(int32_t index) const
+{
+    const KWritePlan* plan = PlanAt(index);
+    return plan && (plan->can & KWritePlan::kQuietText);
+}
+
+void KModelComponent::FillParam(int32_t index, bool integer, const GridRun& run, double value)
+{
+    const KWritePlan& plan = m_pPlans[index];
+    if (integer) FillInt(plan, run, TruncateToInt32(value));
+    else FillReal(plan, run, value);
 }
 
 void KModelComponent::PlanParamWrites()
@@ -774,15 +830,6 @@ void KModelComponent::PlanParamWrites()
         if (KParameterData* p = m_pParams->ItemAt(i)) p->PlanWrites(plan);
         m_bPlansWalked = m_bPlansWalked && (plan.can & KWritePlan::kWalked);
     }
-    // The common layout is that of the last real value; the values of the grid's shape share it.
-    m_Shape = {};
-    for (int32_t i = n - 1; i >= 0 && !m_Shape.start; --i)
-        if (m_pPlans[i].can & (KWritePlan::kSetReal | KWritePlan::kSetInt)) m_Shape = m_pPlans[i].real;
-    const auto same = [](const KRealParameter::Layout& a, const KRealParameter::Layout& b) {
-        return a.limit1 == b.limit1 && a.limit2 == b.limit2 && a.stride1 == b.stride1 && a.stride2 == b.stride2;
-    };
-    for (int32_t i = 0; i < n; ++i)
-        if (m_Shape.start && same(m_pPlans[i].real, m_Shape)) m_pPlans[i].can |= KWritePlan::kShaped;
     m_PlanEpoch = g_WriteEpoch;
 }
 
@@ -795,7 +842,7 @@ void KModelComponent::DropParamWritePlans()
 
 void KModelComponent::ClearChangedAll()
 {
-    ForEachParam(false, [](KParameterData* p) { p->ClearChanged(); });
+    ForEachParam(false, [](int32_t, KParameterData* p) { p->ClearChanged(); });
 }
 
 bool KModelComponent::InitModel(IKParameterData* sweep, IKElectModInterface* element)

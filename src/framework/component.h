@@ -6,6 +6,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "foundation/complex.h"
 #include "foundation/matrix.h"
@@ -98,61 +99,35 @@ public:
     void RebindNodes(const int32_t* nodes);
     bool ChangeElement(const wchar_t* name);
 
-    void ResizeParams(int32_t rows, int32_t cols, bool skipSingle);
+    // With filled, answers per parameter index what KParameterData::Resize answered.
+    void ResizeParams(int32_t rows, int32_t cols, bool skipSingle, std::vector<int32_t>* filled = nullptr);
     void ResetParamsAt(const KSweepIndex& at, bool skipSingle);
-    // ResetParamsAt at every point of the grid, row by row.
-    void ResetParamsOver(int32_t rows, int32_t cols, bool skipSingle);
+    // ResetParamsAt at every point of the grid, row by row. filled is what ResizeParams has just
+    // answered, with nothing stored since.
+    void ResetParamsOver(int32_t rows, int32_t cols, bool skipSingle, const std::vector<int32_t>* filled = nullptr);
     void ClearChangedAll();
     // For one pass over the grid: resolves the write plan of every value (the setters and
     // ResetParamsAt then store with it), then drops them.
     void PlanParamWrites();
     void DropParamWritePlans();
 
-    // The planned stores of one grid point, for a writer of many values at that point. The
-    // plans are checked once: the stores are good until a full setter runs, which may change
-    // what they stand for. A store that answers false was not made.
-    class PointStores {
-    public:
-        PointStores() = default;
-        PointStores(const KWritePlan* plans, int32_t count, const KSweepIndex& at, bool shaped, uint32_t offset)
-            : m_pPlans(plans), m_n(static_cast<uint32_t>(count)), m_At(at), m_Shaped(shaped ? KWritePlan::kShaped : 0),
-              m_Offset(offset)
-        {
-        }
-        bool Real(int32_t index, double value) const
-        {
-            if (static_cast<uint32_t>(index) >= m_n) return false;
-            const KWritePlan& plan = m_pPlans[index];
-            // A value of the common layout finds the point at the offset worked out once.
-            if ((plan.can & (KWritePlan::kSetReal | m_Shaped)) == (KWritePlan::kSetReal | KWritePlan::kShaped))
-                return plan.PutReal(plan.real.start + m_Offset, value);
-            return plan.StoreReal(m_At, value);
-        }
-        bool Int(int32_t index, double value) const
-        {
-            if (static_cast<uint32_t>(index) >= m_n) return false;
-            const KWritePlan& plan = m_pPlans[index];
-            const int32_t v = TruncateToInt32(value);
-            if ((plan.can & (KWritePlan::kSetInt | m_Shaped)) == (KWritePlan::kSetInt | KWritePlan::kShaped))
-                return plan.PutInt(plan.real.start + m_Offset, v);
-            return plan.StoreInt(m_At, v);
-        }
-
-    private:
-        const KWritePlan* m_pPlans = nullptr;
-        uint32_t m_n = 0;
-        KSweepIndex m_At{0, 0};
-        uint8_t m_Shaped = 0;  // kShaped when the point lies inside the common layout
-        uint32_t m_Offset = 0;
+    // Filling values through the write plans, for a writer that writes each value at many
+    // points at once. A run is the points from flat index first up to last of a grid of cols
+    // columns, row by row: point (i, j) is i * cols + j.
+    struct GridRun {
+        int32_t cols;
+        uint64_t first, last;
     };
-    PointStores PlannedStoresAt(const KSweepIndex& at) const
-    {
-        if (!PlanAt(0)) return PointStores();
-        const auto i = static_cast<uint32_t>(at.i);
-        const auto j = static_cast<uint32_t>(at.j);
-        const bool inside = i < m_Shape.limit1 && j < m_Shape.limit2;
-        return PointStores(m_pPlans, m_nPlans, at, inside, inside ? i * m_Shape.stride1 + j * m_Shape.stride2 : 0);
-    }
+    // Whether the plans are those of the current write epoch.
+    bool PlansCurrent() const { return m_pPlans && m_PlanEpoch == g_WriteEpoch.load(std::memory_order_relaxed); }
+    // While they are: whether the setter of a number at index stores through its plan at every
+    // point of a rows x cols grid, never needing the full setter; and whether writing a text
+    // at index stores it in the value and tells nobody.
+    bool FillsParam(int32_t index, bool integer, int32_t rows, int32_t cols) const;
+    bool WritesTextQuietly(int32_t index) const;
+    // Once FillsParam held for the grid and while the plans are current: stores a number at
+    // every point of a run of that grid as SetRealParam, or SetIntParam, stores it point by point.
+    void FillParam(int32_t index, bool integer, const GridRun& run, double value);
     bool InitModel(IKParameterData* sweep, IKElectModInterface* element);
 
     KCmplxMtxData& GetYMatrix(const KSweepIndex* point);
@@ -211,7 +186,6 @@ private:
     void SetIntParamFully(int32_t index, const KSweepIndex& at, int32_t value);
 
     KWritePlan* m_pPlans = nullptr;  // one per parameter value, while a pass runs
-    KRealParameter::Layout m_Shape{};  // the real layout most values share: limits and strides
     int32_t m_nPlans = 0;
     uint32_t m_PlanEpoch = 0;
     bool m_bPlansWalked = false;  // every value is there and valid, its type and flags read

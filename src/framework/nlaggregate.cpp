@@ -81,10 +81,11 @@ void KNLAgregateModel::OnParamsFetched()
 {
     const int32_t rows = GetNumbPoints1();
     const int32_t cols = GetNumbPoints2();
+    std::vector<int32_t> filled;
     for (KModelComponent* c = m_pComponents; c; c = c->GetNextInList()) {
-        c->ResizeParams(rows, cols, m_bParamsSized);
+        c->ResizeParams(rows, cols, m_bParamsSized, &filled);
         const PlannedWrites plans(c, c->GetNextInList());
-        c->ResetParamsOver(rows, cols, m_bParamsSized);
+        c->ResetParamsOver(rows, cols, m_bParamsSized, &filled);
     }
     m_bParamsSized = true;
 }
@@ -99,8 +100,7 @@ void KNLAgregateModel::Prepare(int32_t)
     m_bFlag0 = false;
     try {
         const PlannedWrites plans(m_pComponents, nullptr);
-        for (int32_t i = 0; i < rows; ++i)
-            for (int32_t j = 0; j < cols; ++j) SetComponentParameters(KSweepIndex(i, j));
+        SetGridParameters(rows, cols);
     } catch (...) {
         m_bFlag1 = flag1;
         throw;
@@ -111,6 +111,12 @@ void KNLAgregateModel::Prepare(int32_t)
         if (!c->InitModel(GetSweep(), GetElement()))
             throw std::runtime_error("Error initializing a component of this aggregate model");
     m_bFlag0 = false;
+}
+
+void KNLAgregateModel::SetGridParameters(int32_t rows, int32_t cols)
+{
+    for (int32_t i = 0; i < rows; ++i)
+        for (int32_t j = 0; j < cols; ++j) SetComponentParameters(KSweepIndex(i, j));
 }
 
 void KNLAgregateModel::OnHostNotify(void*) {}

@@ -34,6 +34,9 @@ public:
     virtual void OnHostNotify(void* argument);
     virtual void OnDynamicNodes(int32_t nodeCount, IKEnumParamData* params);
     virtual void BuildStructure(IKEnumParamData* params);
+    // Writes the component parameters of every point of a rows x cols grid, row by row;
+    // SetComponentParameters at each point unless a device writes them otherwise.
+    virtual void SetGridParameters(int32_t rows, int32_t cols);
 
     // IKNLAgregateModelEx4
     HRESULT QVN_STDCALL GetNumbBranches(int32_t* n) override;

@@ -698,6 +698,7 @@ void KParameterData::ResolvePlan(KWritePlan& plan, bool ownSetters, bool* change
         plan.can |= KWritePlan::kSetCmplx;
     }
     if (IsTextKind(type)) plan.can |= KWritePlan::kSetText;
+    if (ownSetters && !(m_pOwner && m_Type == IKParamDef::InfoString)) plan.can |= KWritePlan::kQuietText;
 }
 
 void KParameterData::SetCmplx(const KSweepIndex& at, complex value)
@@ -709,10 +710,10 @@ void KParameterData::SetCmplx(const KSweepIndex& at, complex value)
     if (Check(c != nullptr, sites::kParDataSetCmplxData)) c->At(at) = value;
 }
 
-void KParameterData::Resize(int32_t n1, int32_t n2)
+int32_t KParameterData::Resize(int32_t n1, int32_t n2)
 {
-    if (RefuseBad(sites::kParDataBadResize)) return;
-    if (!Check(m_ParamDef != nullptr, sites::kParDataDefResize)) return;
+    if (RefuseBad(sites::kParDataBadResize)) return kParamTypeEndMarker;
+    if (!Check(m_ParamDef != nullptr, sites::kParDataDefResize)) return kParamTypeEndMarker;
     int32_t t = DefType();
     switch (t) {
     case IKParamDef::Real:
@@ -720,22 +721,24 @@ void KParameterData::Resize(int32_t n1, int32_t n2)
     case IKParamDef::Integer:
     case IKParamDef::Enumeration: {
         bool integer = t == IKParamDef::Integer || t == IKParamDef::Enumeration;
-        if (!Check(m_OwnsData, integer ? sites::kParDataResizeOwnsInt : sites::kParDataResizeOwnsReal)) return;
+        if (!Check(m_OwnsData, integer ? sites::kParDataResizeOwnsInt : sites::kParDataResizeOwnsReal))
+            return kParamTypeEndMarker;
         OwnedContainer<KRealParameter>()->Resize(n1, n2, UnsetMarker(t));
-        break;
+        return t;
     }
     case IKParamDef::Complex: {
-        if (!Check(m_OwnsData, sites::kParDataResizeOwnsCmplx)) return;
+        if (!Check(m_OwnsData, sites::kParDataResizeOwnsCmplx)) return kParamTypeEndMarker;
         OwnedContainer<KCmplxParameter>()->Resize(n1, n2, kUnsetComplex);
-        break;
+        return t;
     }
     case IKParamDef::String:
     case IKParamDef::FileName:
-        if (!Check(m_OwnsData, sites::kParDataResizeOwnsText)) return;
+        if (!Check(m_OwnsData, sites::kParDataResizeOwnsText)) return kParamTypeEndMarker;
         SetString(L"");
         break;
     default: break;
     }
+    return kParamTypeEndMarker;
 }
 
 void KParameterData::SetText(const char* text)

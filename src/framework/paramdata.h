@@ -94,7 +94,9 @@ public:
     uint32_t GetCapacity() const { return m_Capacity; }
     IKParamDef* GetParamDef() const { return m_ParamDef; }
 
-    void Resize(int32_t n1, int32_t n2);
+    // Answers the type whose unset marker now fills every number of the value, or
+    // kParamTypeEndMarker when it filled none.
+    int32_t Resize(int32_t n1, int32_t n2);
     void SetCmplx(const KSweepIndex& at, complex value);
     void SetText(const char* text);
     void SetModelData(IKEnumParamData* list);

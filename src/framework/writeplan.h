@@ -25,7 +25,7 @@ struct KWritePlan {
         kSetCmplx = 8,   // SetCmplx's checks pass: its container is complex and owned
         kSetText = 16,   // SetText's type test passes
         kWalked = 32,    // a parameter walk reports nothing: the value is there and valid
-        kShaped = 64,    // its real layout is its component's common one (KModelComponent)
+        kQuietText = 64,  // SetString tells nobody: no report, no owner to notify
     };
     KParameterData* value = nullptr;
     KRealParameter::Layout real{};

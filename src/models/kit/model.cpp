@@ -131,76 +131,121 @@ void KKitModel::Prepare(int32_t unused)
 }
 
 namespace {
-// Writes through each member's planned stores at the point, checked once per member; a value
-// that they cannot store goes through the member's full setter, after which the member's
-// stores are checked again.
+// Writes each value at one grid point through the member's setters.
 template <class MemberAt>
-class ToMembers {
-public:
-    ToMembers(MemberAt member, const KSweepIndex& at) : m_Member(member), m_At(at) {}
-    void Real(size_t m, int32_t index, const KSweepIndex& point, double value)
+struct ToMembers {
+    MemberAt member;
+    void Real(size_t m, int32_t index, const KSweepIndex& at, double value) { member(m).SetRealParam(index, at, value); }
+    void Integer(size_t m, int32_t index, const KSweepIndex& at, double value)
     {
-        if (!StoresOf(m).Real(index, value)) RealFully(m, index, point, value);
+        member(m).SetIntParam(index, at, value);
     }
-    void Integer(size_t m, int32_t index, const KSweepIndex& point, double value)
-    {
-        if (!StoresOf(m).Int(index, value)) IntegerFully(m, index, point, value);
-    }
-    void Text(size_t m, int32_t index, const std::wstring& text)
-    {
-        m_Member(m).SetStringParam(index, text);
-        m_Current = kNone;
-    }
-    // A diode's set, index k + 1 from entry k, in order.
-    void Diode(size_t m, std::span<const DiodeEntry> entries, const DiodeValues& v, const KSweepIndex& point)
-    {
-        for (int32_t k = 0; k < v.count; ++k) {
-            const auto e = static_cast<size_t>(k);
-            if (entries[e].setter == Setter::Integer) Integer(m, k + 1, point, v.values[e]);
-            else Real(m, k + 1, point, v.values[e]);
-        }
-    }
-
-private:
-    static constexpr size_t kNone = ~size_t{0};
-    const KModelComponent::PointStores& StoresOf(size_t m)
-    {
-        if (m != m_Current) [[unlikely]]
-            Refresh(m);
-        return m_Stores;
-    }
-    [[gnu::noinline]] void Refresh(size_t m)
-    {
-        m_Stores = m_Member(m).PlannedStoresAt(m_At);
-        m_Current = m;
-    }
-    [[gnu::noinline]] void RealFully(size_t m, int32_t index, const KSweepIndex& point, double value)
-    {
-        m_Member(m).SetRealParam(index, point, value);
-        m_Current = kNone;
-    }
-    [[gnu::noinline]] void IntegerFully(size_t m, int32_t index, const KSweepIndex& point, double value)
-    {
-        m_Member(m).SetIntParam(index, point, value);
-        m_Current = kNone;
-    }
-
-    MemberAt m_Member;
-    KSweepIndex m_At;
-    size_t m_Current = kNone;
-    KModelComponent::PointStores m_Stores;
+    void Text(size_t m, int32_t index, const std::wstring& text) { member(m).SetStringParam(index, text); }
 };
+
+// Whether every write of a grid point can be filled over the whole grid through the plans.
+template <class MemberAt>
+struct FillsEveryWrite {
+    MemberAt member;
+    int32_t rows, cols;
+    bool all = true;
+    void Real(size_t m, int32_t index, const KSweepIndex&, double) { all = all && member(m).FillsParam(index, false, rows, cols); }
+    void Integer(size_t m, int32_t index, const KSweepIndex&, double)
+    {
+        all = all && member(m).FillsParam(index, true, rows, cols);
+    }
+    void Text(size_t m, int32_t index, const std::wstring&) { all = all && member(m).WritesTextQuietly(index); }
+};
+
+// Writes each value at every point of a run. Writing the same text again changes nothing,
+// so it is written once.
+template <class MemberAt>
+struct FillMembers {
+    MemberAt member;
+    KModelComponent::GridRun run;
+    void Real(size_t m, int32_t index, const KSweepIndex&, double value) { member(m).FillParam(index, false, run, value); }
+    void Integer(size_t m, int32_t index, const KSweepIndex&, double value)
+    {
+        member(m).FillParam(index, true, run, value);
+    }
+    void Text(size_t m, int32_t index, const std::wstring& text) { member(m).SetStringParam(index, text); }
+};
+
+KSweepIndex PointOf(uint64_t q, int32_t cols)
+{
+    const auto n = static_cast<uint64_t>(cols);
+    return KSweepIndex(static_cast<int32_t>(q / n), static_cast<int32_t>(q % n));
+}
+
+bool SameBits(const OwnRC& a, const OwnRC& b)
+{
+    return std::bit_cast<uint64_t>(a.r) == std::bit_cast<uint64_t>(b.r) &&
+           std::bit_cast<uint64_t>(a.c) == std::bit_cast<uint64_t>(b.c);
+}
 }  // namespace
+
+KModelComponent& KKitModel::Member(size_t m) const { return m_Members[m]; }
 
 void KKitModel::SetComponentParameters(const KSweepIndex& at)
 {
-    ToMembers writer([this](size_t m) -> KModelComponent& { return m_Members[m]; }, at);
+    ToMembers writer{[this](size_t m) -> KModelComponent& { return Member(m); }};
     if (!m_Pass.Active()) {
         WriteGridPoint(m_Descriptor, at, InputsAt(at), writer);
         return;
     }
     const GridInputs& in = m_Pass.At(m_Descriptor, OwnAt(at));
     WriteGridPoint(m_Descriptor, at, in, m_Pass.Values(m_Descriptor), writer);
+}
+
+// Every value a grid point is written depends on the point's own "R" and "C" alone. So the
+// points are taken in runs that read the same "R" and "C" to the last bit, and each value is
+// filled over a run at once, as writing it point by point would store it. Nothing of this is
+// seen outside: the host's reads of "R" and "C" come in the same order, and the points before
+// a read that throws are written, as they would be.
+void KKitModel::SetGridParameters(int32_t rows, int32_t cols)
+{
+    const auto member = [this](size_t m) -> KModelComponent& { return Member(m); };
+    FillsEveryWrite check{member, rows, cols};
+    WriteGridPoint(m_Descriptor, KSweepIndex(0, 0), GridInputs{}, KDiodeUseValues(m_Descriptor.diodeUses), check);
+    if (!check.all) return KNLAgregateModelEx1::SetGridParameters(rows, cols);
+
+    const uint64_t points = rows > 0 && cols > 0 ? static_cast<uint64_t>(rows) * static_cast<uint64_t>(cols) : 0;
+    uint64_t first = 0;
+    OwnRC runOwn;
+    for (uint64_t q = 0; q < points; ++q) {
+        OwnRC own;
+        try {
+            own = OwnAt(PointOf(q, cols));
+            if (q == 0) m_Pass.At(m_Descriptor, own);  // the data path, after the first point's reads
+        } catch (...) {
+            FillRun(first, q, cols, runOwn);
+            throw;
+        }
+        if (q > first && !SameBits(own, runOwn)) {
+            FillRun(first, q, cols, runOwn);
+            first = q;
+        }
+        runOwn = own;
+    }
+    FillRun(first, points, cols, runOwn);
+}
+
+void KKitModel::FillRun(uint64_t first, uint64_t last, int32_t cols, const OwnRC& own)
+{
+    if (first >= last) return;
+    const auto member = [this](size_t m) -> KModelComponent& { return Member(m); };
+    const GridInputs& in = m_Pass.At(m_Descriptor, own);
+    const std::vector<DiodeValues>& values = m_Pass.Values(m_Descriptor);
+    bool current = true;
+    for (size_t m = 0; m < m_Descriptor.members.size(); ++m) current = current && Member(m).PlansCurrent();
+    if (current) {
+        FillMembers writer{member, {cols, first, last}};
+        WriteGridPoint(m_Descriptor, PointOf(first, cols), in, values, writer);
+        return;
+    }
+    // Something has changed the plans since they were checked: point by point, as read.
+    ToMembers writer{member};
+    for (uint64_t q = first; q < last; ++q) WriteGridPoint(m_Descriptor, PointOf(q, cols), in, values, writer);
 }
 
 KKitTables::ParamDefArray::ParamDefArray(std::span<const ParamDefSpec> specs)

@@ -130,6 +130,7 @@ public:
 
     void Prepare(int32_t unused) override;
     void SetComponentParameters(const KSweepIndex& at) override;
+    void SetGridParameters(int32_t rows, int32_t cols) override;
 
     // The grid point's inputs: the model's own "R" and then "C" when it reads them (a getter
     // that fails throws rather than giving 0.0), then the data path.
@@ -138,6 +139,10 @@ public:
 private:
     // The own "R" and "C" of a grid point, as InputsAt reads them.
     OwnRC OwnAt(const KSweepIndex& at);
+    KModelComponent& Member(size_t m) const;
+    // Writes the points first up to last of a grid of cols columns, row by row, whose own "R"
+    // and "C" are own.
+    void FillRun(uint64_t first, uint64_t last, int32_t cols, const OwnRC& own);
 
     // Owns the members and gives them up last to first, also when a later member's
     // constructor throws.
