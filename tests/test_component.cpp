@@ -393,7 +393,6 @@ TEST_F(ComponentTest, AValueIsNotFilledWhereAPointWouldNeedTheFullSetter)
     c.PlanParamWrites();
     EXPECT_TRUE(c.FillsParam(2, true, 4, 1));
     c.ResizeParams(5, 1, false);  // the storage moves: the plans are stale
-    EXPECT_FALSE(c.PlansCurrent());
     EXPECT_FALSE(c.FillsParam(1, false, 4, 1));
     c.DropParamWritePlans();
 }

@@ -118,14 +118,12 @@ public:
         int32_t cols;
         uint64_t first, last;
     };
-    // Whether the plans are those of the current write epoch.
-    bool PlansCurrent() const { return m_pPlans && m_PlanEpoch == g_WriteEpoch.load(std::memory_order_relaxed); }
-    // While they are: whether the setter of a number at index stores through its plan at every
+    // While the plans are current: whether the setter of a number at index stores through its plan at every
     // point of a rows x cols grid, never needing the full setter; and whether writing a text
     // at index stores it in the value and tells nobody.
     bool FillsParam(int32_t index, bool integer, int32_t rows, int32_t cols) const;
     bool WritesTextQuietly(int32_t index) const;
-    // Once FillsParam held for the grid and while the plans are current: stores a number at
+    // Once FillsParam held for the grid and while the write epoch is unchanged since: stores a number at
     // every point of a run of that grid as SetRealParam, or SetIntParam, stores it point by point.
     void FillParam(int32_t index, bool integer, const GridRun& run, double value);
     bool InitModel(IKParameterData* sweep, IKElectModInterface* element);

@@ -373,7 +373,7 @@ HRESULT KParameterData::HandleException() const noexcept
 
 KRealParameter* KParameterData::FetchRealData()
 {
-    auto* real = dynamic_cast<KRealParameter*>(m_uNumData);
+    auto* real = ContainerAs<KRealParameter>(m_uNumData);
     if (!real && !m_uNumData && m_bFetchFromOwner && m_pOwner) {
         real = m_pOwner->GetRealData();
         m_uNumData = real;
@@ -390,7 +390,7 @@ KVarDimBase* KParameterData::FetchCmplxData()
 template <class C>
 C* KParameterData::OwnedContainer()
 {
-    auto* c = dynamic_cast<C*>(m_uNumData);
+    auto* c = ContainerAs<C>(m_uNumData);
     if (!c) {
         InvalidateWritePlans();
         delete m_uNumData;  // only asked when the value owns its data
@@ -643,7 +643,7 @@ void KParameterData::SetReal(const KSweepIndex& at, double value)
     if (!Check(m_OwnsData, sites::kParDataSetRealOwns)) return;  // the container is someone else's
     Check(qvn_CheckType(m_ParamDef, IKParamDef::Real) || qvn_CheckType(m_ParamDef, IKParamDef::RealVector),
           sites::kParDataSetRealType);
-    auto* real = dynamic_cast<KRealParameter*>(m_uNumData);
+    auto* real = ContainerAs<KRealParameter>(m_uNumData);
     if (Check(real != nullptr, sites::kParDataSetRealData)) real->At(at) = value;
 }
 
@@ -656,7 +656,7 @@ void KParameterData::SetInt(const KSweepIndex& at, int32_t value)
     Check(qvn_CheckType(m_ParamDef, IKParamDef::Integer) || qvn_CheckType(m_ParamDef, IKParamDef::Enumeration) ||
               qvn_CheckType(m_ParamDef, IKParamDef::Real),
           sites::kParDataSetIntType);
-    auto* real = dynamic_cast<KRealParameter*>(m_uNumData);
+    auto* real = ContainerAs<KRealParameter>(m_uNumData);
     if (Check(real != nullptr, sites::kParDataSetIntData)) real->At(at) = static_cast<double>(value);
 }
 
@@ -684,8 +684,8 @@ void KParameterData::ResolvePlan(KWritePlan& plan, bool ownSetters, bool* change
     plan.flags = flags;
     plan.changed = changed;
     plan.can = KWritePlan::kWalked;
-    auto* real = dynamic_cast<KRealParameter*>(m_uNumData);
-    auto* cmplx = dynamic_cast<KCmplxParameter*>(m_uNumData);
+    auto* real = ContainerAs<KRealParameter>(m_uNumData);
+    auto* cmplx = ContainerAs<KCmplxParameter>(m_uNumData);
     if (real && m_OwnsData && ownSetters) {
         plan.real = real->GetLayout();
         if (type == IKParamDef::Real || type == IKParamDef::RealVector) plan.can |= KWritePlan::kSetReal;
@@ -706,7 +706,7 @@ void KParameterData::SetCmplx(const KSweepIndex& at, complex value)
     if (RefuseBad(sites::kParDataBadSetCmplx)) return;
     if (!Check(m_OwnsData, sites::kParDataSetCmplxOwns)) return;
     Check(qvn_CheckType(m_ParamDef, IKParamDef::Complex), sites::kParDataSetCmplxType);
-    auto* c = dynamic_cast<KCmplxParameter*>(m_uNumData);
+    auto* c = ContainerAs<KCmplxParameter>(m_uNumData);
     if (Check(c != nullptr, sites::kParDataSetCmplxData)) c->At(at) = value;
 }
 
@@ -817,7 +817,7 @@ void KParameterData::SetCmplxData(const KCmplxParameter* source) { ReplaceContai
 
 void KParameterData::SetCmplxFromReal(const KRealParameter* source)
 {
-    auto* c = dynamic_cast<KCmplxParameter*>(m_uNumData);
+    auto* c = ContainerAs<KCmplxParameter>(m_uNumData);
     if (!source || !c || !m_OwnsData) return;
     if (c->GetSize1() != source->GetSize1() || c->GetSize2() != source->GetSize2()) return;
     for (int32_t j = 0; j < c->GetSize2(); ++j)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <new>
 #include <string>
+#include <typeinfo>
 
 #include "foundation/complex.h"
 #include "framework/check_sites.h"
@@ -19,6 +20,14 @@ class KVarDimBase {
 public:
     virtual ~KVarDimBase() = default;
 };
+
+// dynamic_cast of a container, sure first of the exact class, which nearly every container is.
+template <class C>
+C* ContainerAs(KVarDimBase* data)
+{
+    if (data && typeid(*data) == typeid(C)) return static_cast<C*>(data);
+    return dynamic_cast<C*>(data);
+}
 
 template <class T>
 class KVarDimDataT : public KVarDimBase {

@@ -205,10 +205,25 @@ void KKitModel::SetComponentParameters(const KSweepIndex& at)
 void KKitModel::SetGridParameters(int32_t rows, int32_t cols)
 {
     const auto member = [this](size_t m) -> KModelComponent& { return Member(m); };
+    const uint32_t epoch = g_WriteEpoch.load(std::memory_order_relaxed);
     FillsEveryWrite check{member, rows, cols};
     WriteGridPoint(m_Descriptor, KSweepIndex(0, 0), GridInputs{}, KDiodeUseValues(m_Descriptor.diodeUses), check);
     if (!check.all) return KNLAgregateModelEx1::SetGridParameters(rows, cols);
 
+    // Writes the points first up to last, whose own "R" and "C" are own.
+    const auto fill = [&](uint64_t first, uint64_t last, const OwnRC& own) {
+        if (first >= last) return;
+        const GridInputs& in = m_Pass.At(m_Descriptor, own);
+        const std::vector<DiodeValues>& values = m_Pass.Values(m_Descriptor);
+        if (g_WriteEpoch.load(std::memory_order_relaxed) == epoch) {
+            FillMembers writer{member, {cols, first, last}};
+            WriteGridPoint(m_Descriptor, PointOf(first, cols), in, values, writer);
+            return;
+        }
+        // Something may have moved what the plans stand for since they were checked.
+        ToMembers writer{member};
+        for (uint64_t q = first; q < last; ++q) WriteGridPoint(m_Descriptor, PointOf(q, cols), in, values, writer);
+    };
     const uint64_t points = rows > 0 && cols > 0 ? static_cast<uint64_t>(rows) * static_cast<uint64_t>(cols) : 0;
     uint64_t first = 0;
     OwnRC runOwn;
@@ -218,34 +233,16 @@ void KKitModel::SetGridParameters(int32_t rows, int32_t cols)
             own = OwnAt(PointOf(q, cols));
             if (q == 0) m_Pass.At(m_Descriptor, own);  // the data path, after the first point's reads
         } catch (...) {
-            FillRun(first, q, cols, runOwn);
+            fill(first, q, runOwn);
             throw;
         }
         if (q > first && !SameBits(own, runOwn)) {
-            FillRun(first, q, cols, runOwn);
+            fill(first, q, runOwn);
             first = q;
         }
         runOwn = own;
     }
-    FillRun(first, points, cols, runOwn);
-}
-
-void KKitModel::FillRun(uint64_t first, uint64_t last, int32_t cols, const OwnRC& own)
-{
-    if (first >= last) return;
-    const auto member = [this](size_t m) -> KModelComponent& { return Member(m); };
-    const GridInputs& in = m_Pass.At(m_Descriptor, own);
-    const std::vector<DiodeValues>& values = m_Pass.Values(m_Descriptor);
-    bool current = true;
-    for (size_t m = 0; m < m_Descriptor.members.size(); ++m) current = current && Member(m).PlansCurrent();
-    if (current) {
-        FillMembers writer{member, {cols, first, last}};
-        WriteGridPoint(m_Descriptor, PointOf(first, cols), in, values, writer);
-        return;
-    }
-    // Something has changed the plans since they were checked: point by point, as read.
-    ToMembers writer{member};
-    for (uint64_t q = first; q < last; ++q) WriteGridPoint(m_Descriptor, PointOf(q, cols), in, values, writer);
+    fill(first, points, runOwn);
 }
 
 KKitTables::ParamDefArray::ParamDefArray(std::span<const ParamDefSpec> specs)

@@ -140,9 +140,6 @@ private:
     // The own "R" and "C" of a grid point, as InputsAt reads them.
     OwnRC OwnAt(const KSweepIndex& at);
     KModelComponent& Member(size_t m) const;
-    // Writes the points first up to last of a grid of cols columns, row by row, whose own "R"
-    // and "C" are own.
-    void FillRun(uint64_t first, uint64_t last, int32_t cols, const OwnRC& own);
 
     // Owns the members and gives them up last to first, also when a later member's
     // constructor throws.
