@@ -231,7 +231,11 @@ void KKitModel::SetGridParameters(int32_t rows, int32_t cols)
         OwnRC own;
         try {
             own = OwnAt(PointOf(q, cols));
-            if (q == 0) m_Pass.At(m_Descriptor, own);  // the data path, after the first point's reads
+            if (q == 0) {
+                // What the first point works out after its reads, as point by point.
+                m_Pass.At(m_Descriptor, own);
+                m_Pass.Values(m_Descriptor);
+            }
         } catch (...) {
             fill(first, q, runOwn);
             throw;

@@ -76,15 +76,10 @@ void WriteGridPoint(const ModelDescriptor& d, const KSweepIndex& at, const GridI
             const auto use = static_cast<size_t>(member.use);
             const DiodeValues& v = values[use];
             const std::span<const DiodeEntry> entries = d.diodeUses[use].set->entries;
-            // A writer may take the whole set at once, writing it in the same order.
-            if constexpr (requires { writer.Diode(m, entries, v, at); }) {
-                writer.Diode(m, entries, v, at);
-            } else {
-                for (int32_t k = 0; k < v.count; ++k) {
-                    const auto e = static_cast<size_t>(k);
-                    if (entries[e].setter == Setter::Integer) writer.Integer(m, k + 1, at, v.values[e]);
-                    else writer.Real(m, k + 1, at, v.values[e]);
-                }
+            for (int32_t k = 0; k < v.count; ++k) {
+                const auto e = static_cast<size_t>(k);
+                if (entries[e].setter == Setter::Integer) writer.Integer(m, k + 1, at, v.values[e]);
+                else writer.Real(m, k + 1, at, v.values[e]);
             }
             break;
         }
