@@ -695,7 +695,8 @@ template <class T>
 void FillSlots(const typename KVarDimDataT<T>::Layout& l, const GridRun& run, const T& value)
 {
     // A sweep along the first index alone is one stretch of the storage.
-    if (run.cols == 1 && l.stride1 == 1) return std::fill(l.start + run.first, l.start + run.last, value);
+    if (run.cols == 1 && l.stride1 == 1)
+        return FillElements(l.start + run.first, static_cast<size_t>(run.last - run.first), value);
     AnySlot<T>(l, run, [&](T& slot) {
         slot = value;
         return false;

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 
 #include "foundation/complex.h"
@@ -20,6 +23,21 @@ class KVarDimBase {
 public:
     virtual ~KVarDimBase() = default;
 };
+
+// Fills n elements with a value. Doubles go two at a time, which compilers store as one
+// wide move.
+template <class T>
+void FillElements(T* p, size_t n, const T& value)
+{
+    if constexpr (std::is_same_v<T, double>) {
+        const double pair[2] = {value, value};
+        size_t k = 0;
+        for (; k + 2 <= n; k += 2) std::memcpy(p + k, pair, sizeof pair);
+        if (k < n) p[k] = value;
+    } else {
+        std::fill_n(p, n, value);
+    }
+}
 
 // dynamic_cast of a container, sure first of the exact class, which nearly every container is.
 template <class C>
@@ -71,7 +89,7 @@ public:
             Free();
             Allocate(n1, n2, false);  // every element is filled next
         }
-        std::fill_n(data, m_Size, value);
+        FillElements(data, m_Size, value);
     }
 
     void SetScalar(const T& value) { scalar = value; }

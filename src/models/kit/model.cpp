@@ -135,7 +135,10 @@ namespace {
 template <class MemberAt>
 struct ToMembers {
     MemberAt member;
-    void Real(size_t m, int32_t index, const KSweepIndex& at, double value) { member(m).SetRealParam(index, at, value); }
+    void Real(size_t m, int32_t index, const KSweepIndex& at, double value)
+    {
+        member(m).SetRealParam(index, at, value);
+    }
     void Integer(size_t m, int32_t index, const KSweepIndex& at, double value)
     {
         member(m).SetIntParam(index, at, value);
@@ -149,7 +152,10 @@ struct FillsEveryWrite {
     MemberAt member;
     int32_t rows, cols;
     bool all = true;
-    void Real(size_t m, int32_t index, const KSweepIndex&, double) { all = all && member(m).FillsParam(index, false, rows, cols); }
+    void Real(size_t m, int32_t index, const KSweepIndex&, double)
+    {
+        all = all && member(m).FillsParam(index, false, rows, cols);
+    }
     void Integer(size_t m, int32_t index, const KSweepIndex&, double)
     {
         all = all && member(m).FillsParam(index, true, rows, cols);
@@ -163,7 +169,10 @@ template <class MemberAt>
 struct FillMembers {
     MemberAt member;
     KModelComponent::GridRun run;
-    void Real(size_t m, int32_t index, const KSweepIndex&, double value) { member(m).FillParam(index, false, run, value); }
+    void Real(size_t m, int32_t index, const KSweepIndex&, double value)
+    {
+        member(m).FillParam(index, false, run, value);
+    }
     void Integer(size_t m, int32_t index, const KSweepIndex&, double value)
     {
         member(m).FillParam(index, true, run, value);
