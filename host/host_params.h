@@ -4,8 +4,8 @@
 #pragma once
 
 #include <atomic>
-#include <cstdint>
 #include <complex>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
