@@ -118,10 +118,10 @@ public:
         int32_t cols;
         uint64_t first, last;
     };
-    // While the plans are current: whether the setter of a number at index stores through its plan at every
-    // point of a rows x cols grid, never needing the full setter; and whether writing a text
-    // at index tells nobody (no report, no owner to notify), so that writing it once stands
-    // for writing it at every point.
+    // While the plans are current: whether the setter of a number at index stores through its
+    // plan at every point of a rows x cols grid, never needing the full setter; and whether
+    // writing a text at index tells nobody (no report, no owner to notify), so that writing it
+    // once stands for writing it at every point.
     bool FillsParam(int32_t index, bool integer, int32_t rows, int32_t cols) const;
     bool WritesTextQuietly(int32_t index) const;
     // Once FillsParam held for the grid, and while the write epoch is unchanged since: stores

@@ -46,24 +46,17 @@ struct KWritePlan {
     {
         if (!(can & kSetReal)) return false;
         double* slot = Slot<double>(real, at);
-        return slot && PutReal(slot, v);
-    }
-    bool StoreInt(const KSweepIndex& at, int32_t v) const
-    {
-        if (!(can & kSetInt)) return false;
-        double* slot = Slot<double>(real, at);
-        return slot && PutInt(slot, v);
-    }
-    // The stores into a slot of the real layout once the setter's checks have passed.
-    bool PutReal(double* slot, double v) const
-    {
+        if (!slot) return false;
         // Exact equality: a NaN always counts as a change.
         if (changed && !*changed) *changed = !(*slot == v);
         *slot = v;
         return true;
     }
-    bool PutInt(double* slot, int32_t v) const
+    bool StoreInt(const KSweepIndex& at, int32_t v) const
     {
+        if (!(can & kSetInt)) return false;
+        double* slot = Slot<double>(real, at);
+        if (!slot) return false;
         if (changed && !*changed) {
             int32_t old = 0;
             if (!(can & kReadsInt) || !TryRoundToInt(*slot, old)) return false;

@@ -107,10 +107,18 @@ const GridInputs& KKitModel::PassInputs::At(const ModelDescriptor& d, const OwnR
     return m_In;
 }
 
+namespace {
+// The same inputs give the same doubles to the last bit.
+bool SameBits(const OwnRC& a, const OwnRC& b)
+{
+    return std::bit_cast<uint64_t>(a.r) == std::bit_cast<uint64_t>(b.r) &&
+           std::bit_cast<uint64_t>(a.c) == std::bit_cast<uint64_t>(b.c);
+}
+}  // namespace
+
 const std::vector<DiodeValues>& KKitModel::PassInputs::Values(const ModelDescriptor& d)
 {
-    const auto same = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
-    if (m_bValues && same(m_ValuesOwn.r, m_In.own.r) && same(m_ValuesOwn.c, m_In.own.c)) return m_Values;
+    if (m_bValues && SameBits(m_ValuesOwn, m_In.own)) return m_Values;
     m_Values.resize(d.diodeUses.size());
     for (size_t i = 0; i < d.diodeUses.size(); ++i) m_Values[i] = EvaluateDiodeUse(d.diodeUses[i], m_In.own);
     m_ValuesOwn = m_In.own;
@@ -186,11 +194,6 @@ KSweepIndex PointOf(uint64_t q, int32_t cols)
     return KSweepIndex(static_cast<int32_t>(q / n), static_cast<int32_t>(q % n));
 }
 
-bool SameBits(const OwnRC& a, const OwnRC& b)
-{
-    return std::bit_cast<uint64_t>(a.r) == std::bit_cast<uint64_t>(b.r) &&
-           std::bit_cast<uint64_t>(a.c) == std::bit_cast<uint64_t>(b.c);
-}
 }  // namespace
 
 KModelComponent& KKitModel::Member(size_t m) const { return m_Members[m]; }
