@@ -1,5 +1,7 @@
 #include "netitems.h"
 
+#include <cstring>
+
 namespace standin {
 
 HostNetlistItem::HostNetlistItem(std::string definition, std::string id, int32_t type, bool typeWord)
@@ -27,7 +29,19 @@ HostNetlistItem& HostNetlistItem::NamedNode(const std::string& name)
 
 HostNetlistItem& HostNetlistItem::Param(const std::string& name, const KVarData& value)
 {
-    m_params.emplace_back(name.c_str(), value);
+    m_params.push_back(&m_values.emplace_back(name.c_str(), value));
+    return *this;
+}
+
+HostNetlistItem& HostNetlistItem::RawParam(const std::string& name, uint32_t typeWord, std::vector<double> values)
+{
+    m_params.push_back(&m_raw.emplace_back(name, typeWord, std::move(values)));
+    return *this;
+}
+
+HostNetlistItem& HostNetlistItem::ClaimNodes(int32_t count)
+{
+    m_claimedNodes = count;
     return *this;
 }
 
@@ -87,13 +101,17 @@ HRESULT HostNetlistItem::GetDescriptor(int32_t* out)
 
 HRESULT HostNetlistItem::GetNodeCount(int32_t* out)
 {
-    *out = static_cast<int32_t>(m_nodes.size());
+    *out = m_claimedNodes >= 0 ? m_claimedNodes : static_cast<int32_t>(m_nodes.size());
     return S_OK;
 }
 
 HRESULT HostNetlistItem::GetNodeNumber(int32_t index, int32_t* out)
 {
     *out = -1;
+    if (index >= static_cast<int32_t>(m_nodes.size()) && index < m_claimedNodes) {
+        *out = 0;
+        return S_OK;
+    }
     if (index < 0 || index >= static_cast<int32_t>(m_nodes.size()) || m_nodes[index].named) return S_FALSE;
     *out = m_nodes[index].number;
     return S_OK;
@@ -116,6 +134,10 @@ HRESULT HostNetlistItem::GetNodeData(int32_t index, int32_t selector, int32_t* o
 
 HRESULT HostNetlistItem::GetNodeType(int32_t index, int32_t* out)
 {
+    if (index >= static_cast<int32_t>(m_nodes.size()) && index < m_claimedNodes) {
+        *out = 1;
+        return S_OK;
+    }
     if (index < 0 || index >= static_cast<int32_t>(m_nodes.size())) return E_INVALIDARG;
     *out = m_nodes[index].named ? 2 : 1;
     return S_OK;
@@ -130,7 +152,7 @@ HRESULT HostNetlistItem::GetParamCount(int32_t* out)
 HRESULT HostNetlistItem::GetParam(int32_t index, IKNetlistParam** out)
 {
     if (index < 0 || index >= static_cast<int32_t>(m_params.size())) return E_FAIL;
-    *out = &m_params[index];
+    *out = m_params[index];
     return S_OK;
 }
 
@@ -183,6 +205,72 @@ HRESULT HostNetlistItem::GetExtendedUnknown(IUnknown** out)
     if (!out || !m_extended) return E_FAIL;
     m_extended->AddRef();
     *out = m_extended;
+    return S_OK;
+}
+
+HRESULT HostRawParam::GetName(const char** out)
+{
+    *out = m_name.c_str();
+    return S_OK;
+}
+
+double HostRawParam::At(int32_t index) const
+{
+    return index >= 0 && index < static_cast<int32_t>(m_values.size()) ? m_values[index] : 0.0;
+}
+
+HRESULT HostRawParam::GetCount(int32_t* out)
+{
+    *out = static_cast<int32_t>(m_values.size());
+    return S_OK;
+}
+
+HRESULT HostRawParam::GetInt(int32_t index, int32_t* out)
+{
+    *out = static_cast<int32_t>(At(index));
+    return S_OK;
+}
+
+HRESULT HostRawParam::GetDouble(int32_t index, double* out)
+{
+    *out = At(index);
+    return S_OK;
+}
+
+HRESULT HostRawParam::GetString(int32_t, const char** out)
+{
+    *out = m_name.c_str();
+    return S_OK;
+}
+
+HRESULT HostRawParam::GetComplex(int32_t index, qvn::complex* out)
+{
+    const double parts[2] = {At(index), 0.0};
+    std::memcpy(static_cast<void*>(out), parts, sizeof parts);
+    return S_OK;
+}
+
+HRESULT HostRawParam::GetValueType(int32_t* out)
+{
+    *out = static_cast<int32_t>(m_word);
+    return S_OK;
+}
+
+HRESULT HostRawParam::GetParamType(int32_t* out)
+{
+    *out = 0x10000;
+    return S_OK;
+}
+
+HRESULT HostRawParam::GetFlags(int32_t* out)
+{
+    *out = 0;
+    return S_OK;
+}
+
+HRESULT HostRawParam::GetExtendedData(EXTENDEDDATA** out)
+{
+    *out = nullptr;
     return S_OK;
 }
 

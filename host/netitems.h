@@ -2,6 +2,7 @@
 // translation, all recording what the library asks of them.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,34 @@ struct HostNode {
     bool named = false;
 };
 
+// A parameter as a host may report it: its whole type word, whatever values it has to go
+// with it (reals, read as integers too; zero outside them), and no extended data.
+class HostRawParam : public IKNetlistParam {
+public:
+    HostRawParam(std::string name, uint32_t typeWord, std::vector<double> values)
+        : m_name(std::move(name)), m_word(typeWord), m_values(std::move(values))
+    {
+    }
+    HRESULT QVN_STDCALL GetName(const char** out) override;
+    HRESULT QVN_STDCALL Reserved1(void*) override { return E_FAIL; }
+    HRESULT QVN_STDCALL GetCount(int32_t* out) override;
+    HRESULT QVN_STDCALL GetInt(int32_t index, int32_t* out) override;
+    HRESULT QVN_STDCALL GetDouble(int32_t index, double* out) override;
+    HRESULT QVN_STDCALL GetString(int32_t index, const char** out) override;
+    HRESULT QVN_STDCALL GetComplex(int32_t index, qvn::complex* out) override;
+    HRESULT QVN_STDCALL GetValueType(int32_t* out) override;
+    HRESULT QVN_STDCALL GetParamType(int32_t* out) override;
+    HRESULT QVN_STDCALL GetFlags(int32_t* out) override;
+    HRESULT QVN_STDCALL GetExtendedData(EXTENDEDDATA** out) override;
+
+private:
+    double At(int32_t index) const;
+
+    std::string m_name;
+    uint32_t m_word;
+    std::vector<double> m_values;
+};
+
 class HostNetlistItem : public IKNetlistItem {
 public:
     HostNetlistItem(std::string definition, std::string id, int32_t type = IT_Instance, bool typeWord = true);
@@ -25,6 +54,9 @@ public:
     HostNetlistItem& Node(int32_t number);
     HostNetlistItem& NamedNode(const std::string& name);
     HostNetlistItem& Param(const std::string& name, const KVarData& value);
+    HostNetlistItem& RawParam(const std::string& name, uint32_t typeWord, std::vector<double> values);
+    // Reports this node count whatever nodes it holds (those it lacks read as number 0).
+    HostNetlistItem& ClaimNodes(int32_t count);
     HostNetlistItem& Child(HostNetlistItem* child);  // the parent takes a reference
     HostNetlistItem& Extended(IUnknown* extended);
     void DropChildren();
@@ -58,7 +90,10 @@ private:
     int32_t m_type;
     bool m_typeWord;
     std::vector<HostNode> m_nodes;
-    std::vector<KVarParam> m_params;
+    int32_t m_claimedNodes = -1;
+    std::deque<KVarParam> m_values;  // a deque keeps their addresses as it grows
+    std::deque<HostRawParam> m_raw;
+    std::vector<IKNetlistParam*> m_params;
     std::vector<IKNetlistItem*> m_children;
     IUnknown* m_extended = nullptr;
     ULONG m_refs = 1;

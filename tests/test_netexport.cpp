@@ -34,6 +34,13 @@ protected:
         if (m_Module) Unload();
     }
     IKItemTransformer* Voran() { return m_Host.Transformers().Find("QDX_TO_VORAN"); }
+    // Translates the item for VORAN with the loaded library's transformer.
+    HRESULT ToVoran(IKNetlistItem* item, IKNetlistItem** out)
+    {
+        IKItemTransformer* t = Voran();
+        if (!t) return E_POINTER;
+        return t->TransformItem(item, out, nullptr, 0, &m_Client, "VORAN");
+    }
     std::vector<std::string> HeaderLines(IKItemTransformer* t, const char* definition)
     {
         std::vector<std::string> lines;
@@ -45,6 +52,7 @@ protected:
 
     standin::Host m_Host;
     HMODULE m_Module = nullptr;
+    standin::HostTransformClient m_Client;
 };
 
 #ifndef _WIN32  // native only: observes the project's Win32 layer
@@ -137,6 +145,92 @@ TEST_F(NetExportTest, TranslatesForVoranOnceLoadingTheCompanionPerDefinition)
     IKNetlistItem* out = nullptr;
     EXPECT_EQ(t->TransformItem(other, &out, nullptr, 0, &client, "VORAN"), E_INVALIDARG);
     other->Release();
+}
+
+// The value of the named parameter of a translated item, as the host reads it back.
+struct ReadBack {
+    bool found = false;
+    int32_t type = -1, count = -1;
+    double first = 0.0;
+};
+
+ReadBack ReadParam(IKNetlistItem* item, const char* wanted)
+{
+    ReadBack r;
+    int32_t count = 0;
+    item->GetParamCount(&count);
+    for (int32_t i = 0; i < count; ++i) {
+        IKNetlistParam* p = nullptr;
+        const char* name = nullptr;
+        if (item->GetParam(i, &p) != S_OK || p->GetName(&name) != S_OK || std::string(name) != wanted) continue;
+        r.found = true;
+        p->GetValueType(&r.type);
+        p->GetCount(&r.count);
+        p->GetDouble(0, &r.first);
+        break;
+    }
+    return r;
+}
+
+TEST_F(NetExportTest, HostTypeWordsThatDoNotFitTheirValuesAreCopiedSafely)
+{
+    Load();
+    auto* item = new standin::HostNetlistItem("First_Model_Name_Here", "U1");
+    item->Param("ID", KVarData("U1"))
+        .RawParam("A", 0x40000002u, {7.0})   // the array flag over one real
+        .RawParam("B", 0x40000000u, {})      // the array flag, no code and no value
+        .RawParam("C", 0x40000001u, {3.0})   // the array flag over one integer
+        .RawParam("D", 0x40000002u, {1.0, 2.0});
+    for (int round = 0; round < 2; ++round) {
+        IKNetlistItem* out = nullptr;
+        ASSERT_EQ(ToVoran(item, &out), S_OK);
+        const ReadBack a = ReadParam(out, "A"), b = ReadParam(out, "B"), c = ReadParam(out, "C"),
+                       d = ReadParam(out, "D");
+        EXPECT_TRUE(a.found && b.found && c.found && d.found);
+        EXPECT_EQ(a.type, 2);
+        EXPECT_EQ(a.count, 1);
+        EXPECT_EQ(a.first, 7.0);
+        EXPECT_EQ(b.type, 0);
+        EXPECT_EQ(b.count, 1);
+        EXPECT_EQ(c.type, 1);
+        EXPECT_EQ(c.count, 1);
+        EXPECT_EQ(d.count, 2);
+        EXPECT_EQ(out->Release(), 0u);
+    }
+    EXPECT_TRUE(m_Client.errors.empty());
+    EXPECT_EQ(item->Release(), 0u);
+}
+
+TEST_F(NetExportTest, AnItemOfTenThousandNodesKeepsThemAll)
+{
+    Load();
+    auto* item = new standin::HostNetlistItem("First_Model_Name_Here", "U1");
+    for (int32_t i = 0; i < 10000; ++i) item->Node(i + 1);
+    IKNetlistItem* out = nullptr;
+    ASSERT_EQ(ToVoran(item, &out), S_OK);
+    int32_t count = 0, number = 0;
+    out->GetNodeCount(&count);
+    EXPECT_EQ(count, 10000);
+    EXPECT_EQ(out->GetNodeNumber(9999, &number), S_OK);
+    EXPECT_EQ(number, 10000);
+    // The size is beyond what the item expects, and the host is told so.
+    ASSERT_FALSE(m_Host.Asserts().empty());
+    for (const auto& report : m_Host.Asserts()) EXPECT_EQ(report.text, "size>=0 && size<10000");
+    EXPECT_TRUE(m_Client.errors.empty());
+    out->Release();
+    item->Release();
+}
+
+TEST_F(NetExportTest, ANodeCountNoMemoryHoldsIsAnErrorTheHostIsTold)
+{
+    Load();
+    auto* item = new standin::HostNetlistItem("First_Model_Name_Here", "U1");
+    item->Node(1).ClaimNodes(0x7FFFFFFF);
+    IKNetlistItem* out = reinterpret_cast<IKNetlistItem*>(1);
+    EXPECT_EQ(ToVoran(item, &out), E_FAIL);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(m_Client.errors, std::vector<std::string>{"error: std::bad_alloc"});
+    EXPECT_EQ(item->Release(), 0u);
 }
 
 #ifndef _WIN32  // native only: observes the project's Win32 layer

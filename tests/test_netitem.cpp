@@ -109,10 +109,15 @@ TEST_F(NetItemTest, NewItemReportsItsDefaults)
     EXPECT_STREQ(name, "");
     // Out of range: reported, and nothing read outside the list.
     EXPECT_EQ(item->GetNodeNumber(3, &v), S_FALSE);
+    // A large count is reported and applied; a negative one is reported and refused.
     item->SetNodeCount(10000);
-    EXPECT_EQ(item->NodeCount(), 1);
-    EXPECT_EQ(m_Host.Asserts().size(), 2u);
+    EXPECT_EQ(item->NodeCount(), 10000);
+    item->SetNodeCount(-1);
+    EXPECT_EQ(item->NodeCount(), 10000);
+    ASSERT_EQ(m_Host.Asserts().size(), 3u);
     EXPECT_EQ(m_Host.Asserts()[1].text, "size>=0 && size<10000");
+    EXPECT_EQ(m_Host.Asserts()[1].line, 314);
+    EXPECT_EQ(m_Host.Asserts()[2].text, "size>=0 && size<10000");
     item->Release();
     item->Release();
     item->Release();

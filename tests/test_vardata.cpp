@@ -29,16 +29,19 @@ public:
     HRESULT QVN_STDCALL GetName(const char** n) override { return *n = "P", S_OK; }
     HRESULT QVN_STDCALL Reserved1(void*) override { return E_FAIL; }
     HRESULT QVN_STDCALL GetCount(int32_t* c) override { return *c = static_cast<int32_t>(m_reals.size()), S_OK; }
-    HRESULT QVN_STDCALL GetInt(int32_t i, int32_t* v) override { return *v = static_cast<int32_t>(m_reals.at(i)), S_OK; }
-    HRESULT QVN_STDCALL GetDouble(int32_t i, double* v) override { return *v = m_reals.at(i), S_OK; }
+    HRESULT QVN_STDCALL GetInt(int32_t i, int32_t* v) override { return *v = static_cast<int32_t>(At(i)), S_OK; }
+    HRESULT QVN_STDCALL GetDouble(int32_t i, double* v) override { return *v = At(i), S_OK; }
     HRESULT QVN_STDCALL GetString(int32_t, const char** v) override { return *v = m_text, S_OK; }
-    HRESULT QVN_STDCALL GetComplex(int32_t, complex* v) override { return *v = complex(m_reals[0], 1.0), S_OK; }
+    HRESULT QVN_STDCALL GetComplex(int32_t, complex* v) override { return *v = complex(At(0), 1.0), S_OK; }
     HRESULT QVN_STDCALL GetValueType(int32_t* t) override { return *t = m_code, S_OK; }
     HRESULT QVN_STDCALL GetParamType(int32_t* t) override { return *t = 0, S_OK; }
     HRESULT QVN_STDCALL GetFlags(int32_t* f) override { return *f = 0, S_OK; }
     HRESULT QVN_STDCALL GetExtendedData(EXTENDEDDATA** d) override { return *d = nullptr, S_OK; }
 
 private:
+    // A host without a value at an index answers zero.
+    double At(int32_t i) const { return i >= 0 && i < static_cast<int32_t>(m_reals.size()) ? m_reals[i] : 0.0; }
+
     int32_t m_code;
     std::vector<double> m_reals;
     const char* m_text;
@@ -116,6 +119,67 @@ TEST(VarData, FilledFromHostParameters)
     EXPECT_TRUE(v == "R2");
     EXPECT_FALSE(v.IsUnset());
 }
+
+// A host's type word that does not fit the values it reports: what the value keeps of it.
+struct WordCase {
+    const char* label;
+    uint32_t word;
+    std::vector<double> values;
+    uint32_t code;
+    bool array;
+    int32_t count;
+    double first;
+    bool valid;
+};
+
+void PrintTo(const WordCase& c, std::ostream* out) { *out << c.label; }
+
+class HostTypeWord : public ::testing::TestWithParam<WordCase> {};
+
+TEST_P(HostTypeWord, DescribesThePayloadThatWasBuilt)
+{
+    const WordCase& c = GetParam();
+    FixedParam param(static_cast<int32_t>(c.word), c.values);
+    {
+        KVarData v;
+        v.Assign(&param);
+        EXPECT_EQ(v.GetType(), c.code);
+        EXPECT_EQ(v.IsArray(), c.array);
+        EXPECT_EQ(v.Count(), c.count);
+        EXPECT_EQ(v.IsValid(), c.valid);
+        double first = 0.0;
+        int32_t n = 0;
+        complex z;
+        switch (v.GetType()) {
+        case KVarData::kReal: v.GetDouble(0, &first); break;
+        case KVarData::kInteger:
+        case KVarData::kInteger2: v.GetInt(0, &n), first = n; break;
+        case KVarData::kComplex: v.GetComplex(0, &z), first = z.real(); break;
+        default: break;
+        }
+        EXPECT_EQ(first, c.first);
+        KVarData copy(v);  // a copy frees what it copied, and only that
+        EXPECT_EQ(copy.TypeWord(), v.TypeWord());
+        v.Assign(&param);  // assigning again frees the first payload
+        v.Clear();
+        EXPECT_EQ(v.TypeWord(), static_cast<uint32_t>(KVarData::kInteger));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostTypeWord,
+    ::testing::Values(WordCase{"OneRealUnderTheArrayFlag", 0x40000002u, {7.0}, 2, false, 1, 7.0, true},
+                      WordCase{"OneIntegerUnderTheArrayFlag", 0x40000001u, {5.0}, 1, false, 1, 5.0, true},
+                      WordCase{"NoRealUnderTheArrayFlag", 0x40000002u, {}, 2, false, 1, 0.0, true},
+                      WordCase{"NoCodeAndNoValue", 0x40000000u, {}, 0, false, 1, 0.0, true},
+                      WordCase{"NoCodeAndTwoValues", 0x40000000u, {1.0, 2.0}, 0, false, 1, 0.0, true},
+                      WordCase{"SecondIntegerKindIsNoArray", 0x40000003u, {4.0, 5.0}, 3, false, 1, 4.0, true},
+                      WordCase{"InterfaceWithTwoValues", 0x40000010u, {1.0, 2.0}, 16, false, 1, 0.0, true},
+                      WordCase{"ComplexUnderTheArrayFlag", 0x40000008u, {3.0}, 8, false, 1, 3.0, true},
+                      WordCase{"RealArrayKeepsTheFlag", 0x40000002u, {1.0, 2.0, 3.0}, 2, true, 3, 1.0, true},
+                      WordCase{"PlainRealArray", 0x2u, {1.0, 2.0}, 2, true, 2, 1.0, true},
+                      WordCase{"InvalidOneReal", 0xC0000002u, {4.0}, 2, false, 1, 4.0, false}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST(VarData, ConversionsAndComparisons)
 {

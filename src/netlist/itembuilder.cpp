@@ -1,6 +1,7 @@
 #include "netlist/itembuilder.h"
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 #include "foundation/comptr.h"
@@ -25,28 +26,33 @@ std::string OwnedText(const char* text) { return text ? text : ""; }
 
 }  // namespace
 
+// A constructor that throws runs no destructor: what it built so far is freed here.
 KNetlistItem::KNetlistItem(const KNetlistItem& source, int32_t copyFlags)
     : m_netlistData(NewItem<KNetlistItemData>(0)), m_lastFound(m_paramIndex.end())
 {
-    AddElement(source.Item(), copyFlags);
+    try {
+        AddElement(source.Item(), copyFlags);
+    } catch (...) {
+        Clear();
+        throw;
+    }
 }
 
-KNetlistItem::KNetlistItem(IKNetlistItem* source, int32_t copyFlags) : m_lastFound(m_paramIndex.end())
-{
-    std::vector<IKNetlistItem*> ancestors;
-    KNetlistItemEx* item = NewItem<KNetlistItemEx>(0);
-    m_netlistData = item;
-    if (item) TakeExtended(source);
-    AddElementOf(source, copyFlags, ancestors);
-}
+KNetlistItem::KNetlistItem(IKNetlistItem* source, int32_t copyFlags) : KNetlistItem(source, copyFlags, nullptr) {}
 
-KNetlistItem::KNetlistItem(IKNetlistItem* source, int32_t copyFlags, std::vector<IKNetlistItem*>& ancestors)
+KNetlistItem::KNetlistItem(IKNetlistItem* source, int32_t copyFlags, std::vector<IKNetlistItem*>* ancestors)
     : m_lastFound(m_paramIndex.end())
 {
+    std::vector<IKNetlistItem*> none;
     KNetlistItemEx* item = NewItem<KNetlistItemEx>(0);
     m_netlistData = item;
-    if (item) TakeExtended(source);
-    AddElementOf(source, copyFlags, ancestors);
+    try {
+        if (item) TakeExtended(source);
+        AddElementOf(source, copyFlags, ancestors ? *ancestors : none);
+    } catch (...) {
+        Clear();
+        throw;
+    }
 }
 
 KNetlistItem::KNetlistItem(int32_t type) : m_netlistData(NewItem<KNetlistItemData>(type)), m_lastFound(m_paramIndex.end())
@@ -59,7 +65,12 @@ KNetlistItem::KNetlistItem(int32_t type, const char* definitionName, const char*
     if (!m_netlistData) return;
     m_netlistData->SetDefinitionName(definitionName);
     m_netlistData->SetId(id);
-    m_netlistData->SetNodeCount(nodeCount);
+    try {
+        m_netlistData->SetNodeCount(nodeCount);
+    } catch (...) {
+        Clear();
+        throw;
+    }
 }
 
 KNetlistItem::KNetlistItem(KNetlistItemData* item) : m_lastFound(m_paramIndex.end())
@@ -88,16 +99,23 @@ void KNetlistItem::Attach(KNetlistItemData* item)
     if (m_netlistData) Clear();
     m_netlistData = item;
     RebuildParamIndex();
-    if (!item) return;
-    for (int32_t i = 0; i < item->ChildCount(); ++i) {
-        IKNetlistItem* child = nullptr;
-        if (FAILED(item->GetChild(i, &child)) || !child) continue;
-        if (auto* own = dynamic_cast<KNetlistItemData*>(child)) {
-            auto* w = new KNetlistItem(own);
-            m_ownedSubItems.push_back(w);
-            m_subItems.push_back(w);
+    RebuildSubItems();
+}
+
+void KNetlistItem::RebuildSubItems()
+{
+    if (!m_netlistData) return;
+    for (int32_t i = 0; i < m_netlistData->ChildCount(); ++i) {
+        IKNetlistItem* raw = nullptr;
+        if (FAILED(m_netlistData->GetChild(i, &raw)) || !raw) continue;
+        KComPtr<IKNetlistItem> child(raw);
+        raw->Release();  // the smart pointer holds the reference for this step
+        if (auto* own = dynamic_cast<KNetlistItemData*>(raw)) {
+            std::unique_ptr<KNetlistItem> w(new KNetlistItem(own));
+            m_ownedSubItems.push_back(w.get());
+            KNetlistItem* kept = w.release();
+            m_subItems.push_back(kept);
         }
-        child->Release();
     }
 }
 
@@ -208,8 +226,9 @@ void KNetlistItem::CopyChildren(IKNetlistItem* source, std::vector<IKNetlistItem
         raw->Release();  // the smart pointer holds the reference for this step
         // A child that is one of its own ancestors would be copied for ever.
         if (std::find(ancestors.begin(), ancestors.end(), raw) != ancestors.end()) continue;
-        auto* w = new KNetlistItem(raw, kCopyAll, ancestors);
-        m_ownedSubItems.push_back(w);
+        std::unique_ptr<KNetlistItem> owned(new KNetlistItem(raw, kCopyAll, &ancestors));
+        m_ownedSubItems.push_back(owned.get());
+        KNetlistItem* w = owned.release();
         m_netlistData->AddChild(w->Item());
         m_subItems.push_back(w);
     }
@@ -250,6 +269,20 @@ void KNetlistItem::SetNodeCount(int32_t count)
     if (m_netlistData) m_netlistData->SetNodeCount(count);
 }
 
+void KNetlistItem::AddNode(const KNodeVal& node)
+{
+    if (m_netlistData) m_netlistData->AddNode(node);
+}
+
+void KNetlistItem::CopyNodesFrom(const KNetlistItem& other)
+{
+    if (!m_netlistData || !other.m_netlistData || &other == this) return;
+    const int32_t count = other.GetNodeCount();
+    m_netlistData->SetNodeCount(count);
+    for (int32_t i = 0; i < count && i < m_netlistData->NodeCount(); ++i)
+        m_netlistData->SetNode(i, other.m_netlistData->GetNode(i));
+}
+
 void KNetlistItem::SetDefinitionName(const char* name)
 {
     if (m_netlistData) m_netlistData->SetDefinitionName(name);
@@ -276,10 +309,19 @@ const char* KNetlistItem::GetId() const
 
 int32_t KNetlistItem::FindParamIndex(const char* name)
 {
-    const std::string key = OwnedText(name);
-    if (m_lastFound != m_paramIndex.end() && m_lastFound->first == key) return m_lastFound->second;
+    const char* key = name ? name : "";
+    if (m_lastFound != m_paramIndex.end() && m_lastFound->first == key) return m_lastFound->second.index;
+    ++m_indexOperations;
     m_lastFound = m_paramIndex.find(key);
-    return m_lastFound == m_paramIndex.end() ? -1 : m_lastFound->second;
+    return m_lastFound == m_paramIndex.end() ? -1 : m_lastFound->second.index;
+}
+
+const KVarParam& KNetlistItem::GetParamByName(const char* name)
+{
+    const int32_t index = FindParamIndex(name);
+    if (index >= 0 && index < GetParamCount()) return GetParamAt(index);
+    static const KVarParam s_Default;  // made on first use: no static constructor at load
+    return s_Default;
 }
 
 const KVarData& KNetlistItem::GetParamValue(const char* name)
@@ -302,19 +344,68 @@ KVarData KNetlistItem::TakeParam(const char* name)
     if (Check(last >= 0 && last < static_cast<int>(m_iterVec.size()), sites::kBuilderTakeLast)) {
         const Index::iterator entry = m_iterVec[static_cast<size_t>(last)];
         m_iterVec.resize(static_cast<size_t>(last));
-        // A name shared by several parameters keeps its entry while one of them is left.
-        if (std::find(m_iterVec.begin(), m_iterVec.end(), entry) == m_iterVec.end())
-            m_paramIndex.erase(entry);
-        else
-            Reindex();
+        RemoveIndex(entry, last);
     }
     m_lastFound = m_paramIndex.end();
     return value;
 }
 
+KNetlistItem::Index::iterator KNetlistItem::IndexAt(const std::string& name, int32_t at)
+{
+    ++m_indexOperations;
+    auto [it, inserted] = m_paramIndex.try_emplace(name, IndexSlot{at, {}});
+    if (inserted) return it;
+    // Another parameter of the name: the entry keeps the first of them.
+    ++m_indexOperations;
+    it->second.Add(at);
+    return it;
+}
+
+void KNetlistItem::IndexSlot::Add(int32_t at)
+{
+    if (at < index) {
+        later.insert(index);
+        index = at;
+    } else {
+        later.insert(at);
+    }
+}
+
+void KNetlistItem::IndexSlot::Drop(int32_t at)
+{
+    if (index == at) {
+        index = *later.begin();
+        later.erase(later.begin());
+    } else {
+        later.erase(at);
+    }
+}
+
+void KNetlistItem::MoveIndex(Index::iterator entry, int32_t from, int32_t to)
+{
+    ++m_indexOperations;
+    IndexSlot& slot = entry->second;
+    if (slot.later.empty()) {
+        slot.index = to;
+        return;
+    }
+    slot.Drop(from);
+    slot.Add(to);
+}
+
+void KNetlistItem::RemoveIndex(Index::iterator entry, int32_t at)
+{
+    ++m_indexOperations;
+    // The name stays while a parameter of it is left.
+    if (entry->second.later.empty())
+        m_paramIndex.erase(entry);
+    else
+        entry->second.Drop(at);
+}
+
 int32_t KNetlistItem::IndexNew(const char* name, int32_t count)
 {
-    auto [it, inserted] = m_paramIndex.emplace(OwnedText(name), count - 1);
+    const Index::iterator it = IndexAt(OwnedText(name), count - 1);
     m_lastFound = it;
     m_iterVec.push_back(it);
     return count;
@@ -351,13 +442,12 @@ void KNetlistItem::SwapParams(int32_t index1, int32_t index2)
     const int32_t cParamIters = static_cast<int32_t>(m_iterVec.size());
     const bool it1 = Check(index1 < cParamIters, sites::kBuilderSwapIter1);
     const bool it2 = Check(index2 < cParamIters, sites::kBuilderSwapIter2);
-    if (!it1 || !it2) return;
+    if (!it1 || !it2 || index1 == index2) return;
     std::swap(m_iterVec[static_cast<size_t>(index1)], m_iterVec[static_cast<size_t>(index2)]);
-    // An entry shared by parameters of one name keeps the first of them.
-    Index::iterator e1 = m_iterVec[static_cast<size_t>(index1)], e2 = m_iterVec[static_cast<size_t>(index2)];
-    e2->second = index2;
-    e1->second = index1;
-    if (e1 == e2) Reindex();  // one name: its entry keeps the first of its parameters
+    const Index::iterator e1 = m_iterVec[static_cast<size_t>(index1)], e2 = m_iterVec[static_cast<size_t>(index2)];
+    if (e1 == e2) return;  // two of one name: the name still has the same places
+    MoveIndex(e1, index2, index1);
+    MoveIndex(e2, index1, index2);
 }
 
 int32_t KNetlistItem::RebuildParamIndex()
@@ -371,8 +461,7 @@ int32_t KNetlistItem::RebuildParamIndex()
     for (int32_t i = 0; i <= last;) {
         KVarParam& p = params[static_cast<size_t>(i)];
         if (p.HasValidValue() && !p.Value().IsUnset()) {
-            auto [it, inserted] = m_paramIndex.emplace(p.Name(), i);
-            m_iterVec.push_back(it);
+            m_iterVec.push_back(IndexAt(p.Name(), i));
             ++i;
         } else {
             p = params[static_cast<size_t>(last)];
@@ -383,28 +472,17 @@ int32_t KNetlistItem::RebuildParamIndex()
     return overwritten;
 }
 
-void KNetlistItem::Reindex()
-{
-    m_paramIndex.clear();
-    m_iterVec.clear();
-    m_lastFound = m_paramIndex.end();
-    if (!m_netlistData) return;
-    const std::vector<KVarParam>& params = m_netlistData->Params();
-    for (size_t i = 0; i < params.size(); ++i)
-        m_iterVec.push_back(m_paramIndex.emplace(params[i].Name(), static_cast<int32_t>(i)).first);
-}
-
 int32_t KNetlistItem::RenameParam(const char* oldName, const char* newName)
 {
     const int32_t index = FindParamIndex(oldName);
-    if (index < 0) return -1;
-    const Index::iterator old = m_lastFound;
-    m_paramIndex.erase(old);
-    auto [it, inserted] = m_paramIndex.emplace(OwnedText(newName), index);
-    for (auto& e : m_iterVec)
-        if (e == old) e = it;
+    if (index < 0 || index >= static_cast<int32_t>(m_iterVec.size())) return -1;
+    // Only the first parameter of the old name is renamed; the others keep the old entry.
+    const std::string name = OwnedText(newName);
+    RemoveIndex(m_iterVec[static_cast<size_t>(index)], index);
+    const Index::iterator it = IndexAt(name, index);
+    m_iterVec[static_cast<size_t>(index)] = it;
     m_lastFound = it;
-    GetParamAt(index).SetName(newName);
+    GetParamAt(index).SetName(name.c_str());
     return index;
 }
 
@@ -452,18 +530,37 @@ void KNetlistItem::SetMarkParams(bool on)
     if (m_netlistData) m_netlistData->MarkAllParams(on);
 }
 
+void KNetlistItem::SetItemFlagBits(int32_t bits, bool on)
+{
+    if (m_netlistData) m_netlistData->SetItemFlagBits(bits, on);
+}
+
+void KNetlistItem::SetItemFlag2Bits(int32_t bits, bool on)
+{
+    if (m_netlistData) m_netlistData->SetItemFlag2Bits(bits, on);
+}
+
+void KNetlistItem::SetInstanceFlag(int32_t bit, bool on, const CheckSite& site)
+{
+    if (!m_netlistData) return;
+    Check(m_netlistData->Type() == IKNetlistItem::IT_Instance, site);
+    m_netlistData->SetItemFlagBits(bit, on);
+}
+
+void KNetlistItem::SetInstanceFlag16(bool on) { SetInstanceFlag(0x10000, on, sites::kBuilderInstanceFlag16); }
+void KNetlistItem::SetInstanceFlag17(bool on) { SetInstanceFlag(0x20000, on, sites::kBuilderInstanceFlag17); }
+void KNetlistItem::SetInstanceFlag18(bool on) { SetInstanceFlag(0x40000, on, sites::kBuilderInstanceFlag18); }
+void KNetlistItem::SetInstanceFlag19(bool on) { SetInstanceFlag(0x80000, on, sites::kBuilderInstanceFlag19); }
+
 HRESULT MergeItems(IKNetlistItem* first, IKNetlistItem* second, IKNetlistItem** out)
 {
-    KNetlistItem* merged = nullptr;
+    std::unique_ptr<KNetlistItem> merged;
     try {
-        merged = new KNetlistItem(first, kCopyAll);
+        merged.reset(new KNetlistItem(first, kCopyAll));
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
-    if (!merged->Item()) {
-        delete merged;
-        return E_OUTOFMEMORY;
-    }
+    if (!merged->Item()) return E_OUTOFMEMORY;
     if (second) {
         merged->CopyParams(second, 0);
         const char* name = nullptr;
@@ -472,7 +569,6 @@ HRESULT MergeItems(IKNetlistItem* first, IKNetlistItem* second, IKNetlistItem** 
     }
     merged->Item()->AddRef();
     *out = merged->Item();
-    delete merged;
     return S_OK;
 }
 

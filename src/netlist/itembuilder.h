@@ -2,10 +2,13 @@
 // library: copies selected by flags, parameters indexed by name, and merging of two items.
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "foundation/report.h"
 #include "netlist/netitem.h"
 
 namespace qvn {
@@ -53,12 +56,17 @@ public:
     KNodeVal GetNode(int32_t index) const;
     void SetNode(int32_t index, const KNodeVal& node);
     void SetNodeCount(int32_t count);
+    void AddNode(const KNodeVal& node);
+    // The node count and every node of the other wrapper's item.
+    void CopyNodesFrom(const KNetlistItem& other);
     void SetDefinitionName(const char* name);
     void SetId(const char* id);
     const char* GetDefinitionName() const;
     const char* GetId() const;
 
     int32_t FindParamIndex(const char* name);
+    // The parameter of that name; when absent, one shared default parameter.
+    const KVarParam& GetParamByName(const char* name);
     const KVarData& GetParamValue(const char* name);
     const KVarData& GetParamValue(const std::string& name) { return GetParamValue(name.c_str()); }
     KVarData TakeParam(const char* name);
@@ -76,15 +84,39 @@ public:
     KNetlistItem& GetModelBlock();
     int32_t SubItemCount() const { return static_cast<int32_t>(m_subItems.size()); }
     void SetMarkParams(bool on);
+    void SetItemFlagBits(int32_t bits, bool on);
+    void SetItemFlag2Bits(int32_t bits, bool on);
+    void SetItemFlags2Bit8(bool on) { SetItemFlag2Bits(0x100, on); }
+    // Bits 16 to 19 of the first flag word, meant for instances only (checked, then set anyway).
+    void SetInstanceFlag16(bool on);
+    void SetInstanceFlag17(bool on);
+    void SetInstanceFlag18(bool on);
+    void SetInstanceFlag19(bool on);
+
+    // Operations on the name index so far (look-ups, insertions, removals, moves): what a
+    // change of the parameter list costs.
+    uint64_t IndexOperations() const { return m_indexOperations; }
 
 private:
-    using Index = std::map<std::string, int32_t>;
-    KNetlistItem(IKNetlistItem* source, int32_t copyFlags, std::vector<IKNetlistItem*>& ancestors);
+    // The entry of one name: the first (lowest) index of a parameter of that name, and the
+    // others of the same name, so that removing or moving one never needs a scan.
+    struct IndexSlot {
+        int32_t index;
+        std::set<int32_t> later;
+        void Add(int32_t at);
+        void Drop(int32_t at);  // only while later is not empty
+    };
+    using Index = std::map<std::string, IndexSlot>;
+    KNetlistItem(IKNetlistItem* source, int32_t copyFlags, std::vector<IKNetlistItem*>* ancestors);
     void AddElementOf(IKNetlistItem* source, int32_t copyFlags, std::vector<IKNetlistItem*>& ancestors);
     void CopyChildren(IKNetlistItem* source, std::vector<IKNetlistItem*>& ancestors);
     void TakeExtended(IKNetlistItem* source);
     int32_t IndexNew(const char* name, int32_t count);
-    void Reindex();
+    Index::iterator IndexAt(const std::string& name, int32_t at);
+    void MoveIndex(Index::iterator entry, int32_t from, int32_t to);
+    void RemoveIndex(Index::iterator entry, int32_t at);
+    void RebuildSubItems();
+    void SetInstanceFlag(int32_t bit, bool on, const CheckSite& site);
 
     KNetlistItemData* m_netlistData = nullptr;
     Index m_paramIndex;
@@ -93,6 +125,7 @@ private:
     std::vector<KNetlistItem*> m_subItems;
     std::vector<KNetlistItem*> m_ownedSubItems;
     bool m_markParams = false;
+    uint64_t m_indexOperations = 0;
 };
 
 // A new item: first with the parameters of second appended and the definition name of

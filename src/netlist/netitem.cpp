@@ -1,8 +1,16 @@
 #include "netlist/netitem.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
+#include "foundation/comptr.h"
+#include "foundation/convert.h"
 #include "netlist/item_sites.h"
+#include "qvn/paramdef.h"
+#include "qvn/params.h"
 
 namespace qvn {
 
@@ -13,6 +21,10 @@ const KNodeVal& DefaultNode()
     return s_Node;
 }
 constexpr GUID kIID_Null{};
+// The host's unit code of a parameter without a unit.
+constexpr int32_t kHostUnitNone = 15;
+// Set in a parameter's flag word when its expression is already in base units.
+constexpr int32_t kFlagBaseUnits = 0x10;
 }  // namespace
 
 KNetlistItemData::KNetlistItemData(int32_t type) : m_type(type) {}
@@ -170,7 +182,11 @@ HRESULT KNetlistItemData::GetExtendedUnknown(IUnknown** out)
 
 void KNetlistItemData::SetNodeCount(int32_t size)
 {
-    if (!Check(size >= 0 && size < kMaxNodes, sites::kItemNodeCount)) return;
+    Check(size >= 0 && size < kMaxNodes, sites::kItemNodeCount);
+    if (size < 0) return;
+    // Beyond a 32-bit address space no build can hold the list: memory exhaustion, and the same
+    // answer on every build rather than a process that pages itself to death.
+    if (static_cast<uint64_t>(size) * sizeof(KNodeVal) > 0xFFFFFFFFull) throw std::bad_alloc();
     m_nodes.resize(static_cast<size_t>(size));
 }
 
@@ -284,6 +300,77 @@ int32_t KNetlistItemData::CopyFrom(const KNetlistItemData& source)
     ClearAttached();
     for (IKNetlistItem* a : source.m_attached) AddAttached(a, false);
     return source.GetAttachedCount();
+}
+
+bool KNetlistItemData::IsNumberText(const char* text)
+{
+    if (!text || !*text) return false;
+    char* end = nullptr;
+    std::strtod(text, &end);
+    // Something must have been read as a number: a lone blank is no number.
+    if (end == text) return false;
+    return *end == '\0' || *end == ' ' || *end == '\t';
+}
+
+bool KNetlistItemData::IsNumberListText(const char* text)
+{
+    if (!text || !*text) return false;
+    const std::string list(text);
+    for (size_t start = 0; start < list.size();) {
+        const size_t stop = std::min(list.find_first_of("{,}", start), list.size());
+        if (stop > start && !IsNumberText(list.substr(start, stop - start).c_str())) return false;
+        start = stop + 1;
+    }
+    return true;
+}
+
+bool KNetlistItemData::ToBaseUnitExpression(UnitType type, std::string& text)
+{
+    if (type == UT_Scalar) return false;
+    const UnitMultiplier mult = GetCurrentUnitMult(type);
+    if (type == UT_Temperature && mult == UMT_DegC) {
+        text += "+273.15";
+        return true;
+    }
+    if (type == UT_Temperature && mult == UMT_DegF) {
+        text = "(" + text + "-32)*5/9+273.15";
+        return true;
+    }
+    if (type == UT_PowerLog && mult == UMT_dbm) {
+        text += "-30";
+        return true;
+    }
+    const double scale = GetUnitScale(type, mult);
+    if (scale == 1.0) return false;
+    char factor[32];
+    std::snprintf(factor, sizeof factor, "%g", scale);
+    text = "(" + text + ")*" + factor;
+    return true;
+}
+
+bool KNetlistItemData::ExpressionValue(KVarData& out, IKParameterData* param, int32_t paramType)
+{
+    if (!param || paramType == IKParamDef::String) return false;
+    KComQIPtr<IKParameterDataEx, kIID_IKParameterDataEx> ex(param);
+    if (!ex) return false;
+    const wchar_t* wide = nullptr;
+    if (FAILED(ex->GetString(&wide)) || !wide || !*wide) return false;
+    const KNarrowFromWide narrow(wide);
+    const char* raw = narrow;
+    if (!raw || !*raw) return false;
+    std::string text(raw);
+    const bool number = paramType == IKParamDef::Real || paramType == IKParamDef::Integer ||
+                        paramType == IKParamDef::Enumeration;
+    if (number && IsNumberText(text.c_str())) return false;
+    if (paramType == IKParamDef::RealVector && IsNumberListText(text.c_str())) return false;
+    int32_t unit = kHostUnitNone;
+    param->GetUnitType(&unit);
+    const UnitType type = HostUnitToUnitType(unit);
+    int32_t flags = 0;
+    ex->GetFlags(&flags);
+    if (type != UT_Scalar && !(flags & kFlagBaseUnits)) ToBaseUnitExpression(type, text);
+    out = text;
+    return true;
 }
 
 KNetlistItemEx::~KNetlistItemEx() { SetExtended(nullptr); }

@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/units.h"
 #include "netlist/netparam.h"
+
+struct IKParameterData;
 
 namespace qvn {
 
@@ -40,7 +43,8 @@ public:
     HRESULT QVN_STDCALL GetInfoRecord(int32_t* threeWords) override;
     HRESULT QVN_STDCALL GetExtendedUnknown(IUnknown** out) override;
 
-    // A count outside [0, kMaxNodes) is reported and refused.
+    // A count outside [0, kMaxNodes) is reported; a large one is still applied, a negative one
+    // cannot be. A list that cannot be made throws std::bad_alloc.
     void SetNodeCount(int32_t size);
     // Outside the list: reported, and a default node is answered.
     const KNodeVal& GetNode(int32_t index) const;
@@ -79,6 +83,17 @@ public:
     void ClearParams() { m_params.clear(); }
     void SetItemFlagBits(int32_t bits, bool on) { m_itemFlags = on ? m_itemFlags | bits : m_itemFlags & ~bits; }
     void SetItemFlag2Bits(int32_t bits, bool on) { m_itemFlags2 = on ? m_itemFlags2 | bits : m_itemFlags2 & ~bits; }
+
+    // Expression texts of host parameters. A number text is a leading number followed by
+    // nothing or by a blank; a number list splits at "{,}" into number texts.
+    static bool IsNumberText(const char* text);
+    static bool IsNumberListText(const char* text);
+    // Rewrites an expression in the project's current unit of the kind into base units; false
+    // when it needs no rewrite.
+    static bool ToBaseUnitExpression(UnitType type, std::string& text);
+    // The expression text of a host parameter as a text value in out, when it has one that is
+    // more than a plain number (or number list) of its parameter type.
+    static bool ExpressionValue(KVarData& out, IKParameterData* param, int32_t paramType);
 
 private:
     std::vector<KNodeVal> m_nodes;

@@ -50,7 +50,9 @@ void KVarData::Assign(IKNetlistParam* param)
     if (!param) return;
     int32_t code = 0;
     param->GetValueType(&code);
-    m_Type = static_cast<uint32_t>(code);
+    // The host's word is kept but for its array flag, which only an array built here may
+    // carry: a scalar under the flag would be freed as an array.
+    m_Type = static_cast<uint32_t>(code) & ~kArrayFlag;
     int32_t count = 0;
     param->GetCount(&count);
     const uint32_t type = GetType();
@@ -86,7 +88,7 @@ void KVarData::Assign(IKNetlistParam* param)
         param->GetString(0, &text);
         const uint32_t word = m_Type;
         SetText(text);
-        m_Type = word & ~kArrayFlag;
+        m_Type = word;  // keeps the host's invalid mark
         break;
     }
     case kComplex: {
@@ -94,12 +96,9 @@ void KVarData::Assign(IKNetlistParam* param)
         param->GetComplex(0, reinterpret_cast<complex*>(&c));
         m_P.complexes.Init();
         m_P.complexes.Assign(1, &c);
-        m_Type &= ~kArrayFlag;
         break;
     }
-    default:
-        if (count >= 2) SetArray(true);
-        break;
+    default: break;  // no payload of its own, so no array either
     }
 }
 
