@@ -1,10 +1,15 @@
 // Netlist parameters, nodes, the library's items and the builder that copies host items.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "netitems.h"
 #include "netlist/itembuilder.h"
 #include "netlist/vardata.h"
+#include "qvn/paramdef.h"
+#include "qvn/params.h"
 #include "standin.h"
+#include "units_object.h"
 
 namespace {
 
@@ -264,6 +269,318 @@ TEST_F(NetItemTest, AChildThatIsItsOwnAncestorIsNotCopiedForEver)
     b->DropChildren();
     a->Release();
     b->Release();
+}
+
+// The index answers, for every name, the first parameter of that name in the list.
+void ExpectIndexMatchesList(KNetlistItem& w)
+{
+    for (int32_t i = 0; i < w.GetParamCount(); ++i) {
+        const std::string name = w.GetParamAt(i).Name();
+        int32_t first = 0;
+        while (name != w.GetParamAt(first).Name()) ++first;
+        EXPECT_EQ(w.FindParamIndex(name.c_str()), first) << name << " at " << i;
+    }
+}
+
+TEST_F(NetItemTest, SwapsAndTakesKeepTheIndexOfSharedNamesRight)
+{
+    KNetlistItem w(1);
+    const char* names[] = {"X", "Y", "X", "Z", "X", "Y", "W"};
+    int value = 0;
+    for (const char* n : names) w.AddParam(n, KVarData(value++));
+    ExpectIndexMatchesList(w);
+    w.SwapParams(0, 6);  // W first, an X last
+    ExpectIndexMatchesList(w);
+    w.SwapParams(2, 4);  // two of one name
+    ExpectIndexMatchesList(w);
+    w.SwapParams(3, 3);
+    ExpectIndexMatchesList(w);
+    EXPECT_EQ(w.RenameParam("X", "V"), 2);
+    ExpectIndexMatchesList(w);
+    for (const char* n : {"X", "Y", "X", "V", "Y", "Z", "W"}) {
+        EXPECT_TRUE(w.TakeParam(n).IsValid()) << n;
+        ExpectIndexMatchesList(w);
+    }
+    EXPECT_EQ(w.GetParamCount(), 0);
+    EXPECT_FALSE(w.TakeParam("X").IsValid());
+    EXPECT_TRUE(m_Host.Asserts().empty());
+}
+
+TEST_F(NetItemTest, TwentyThousandParametersCostTheIndexALinearNumberOfSteps)
+{
+    constexpr int32_t n = 20000;
+    auto* source = new standin::HostNetlistItem("DEF", "U1");
+    for (int32_t i = 0; i < n; ++i) source->Param("P" + std::to_string(i), KVarData(i));
+    source->Param("P0", KVarData(-1));  // one name twice
+    KNetlistItem w(source, qvn::kCopyAll);
+    source->Release();
+    ASSERT_EQ(w.GetParamCount(), n + 1);
+    for (int32_t i = 0; i <= n; ++i) w.SwapParams(i, i);
+    for (int32_t i = 0; i < n / 2; ++i) w.SwapParams(i, n - i);
+    for (int32_t i = n; i >= 0; i -= 2) EXPECT_TRUE(w.TakeParam(w.GetParamAt(i).Name()).IsValid());
+    while (w.GetParamCount() > 0) w.TakeParam(w.GetParamAt(0).Name());
+    // A few steps per parameter for each pass; a rebuild or a scan per change costs n each.
+    EXPECT_LT(w.IndexOperations(), 20u * n);
+    EXPECT_TRUE(m_Host.Asserts().empty());
+}
+
+TEST_F(NetItemTest, ParametersByNameAndNodesFromAnotherWrapper)
+{
+    KNetlistItem w(1, "DEF", "U1", 2);
+    w.AddParam("A", KVarData(1.5));
+    const KVarParam& a = w.GetParamByName("A");
+    EXPECT_EQ(&a, &w.GetParamAt(0));
+    const KVarParam& absent = w.GetParamByName("B");
+    EXPECT_EQ(&absent, &w.GetParamByName("C"));  // one shared default
+    EXPECT_STREQ(absent.Name(), "");
+    EXPECT_EQ(absent.Value().GetType(), 4u);
+
+    w.SetNode(0, KNodeVal(7, 0));
+    w.SetNode(1, KNodeVal("out"));
+    w.AddNode(KNodeVal(9, 2));
+    ASSERT_EQ(w.GetNodeCount(), 3);
+    KNetlistItem copy(2, "SUB", "X1", 5);
+    copy.CopyNodesFrom(w);
+    ASSERT_EQ(copy.GetNodeCount(), 3);
+    EXPECT_EQ(copy.GetNode(0).GetNumber(), 7);
+    EXPECT_STREQ(copy.GetNode(1).GetName(), "out");
+    EXPECT_NE(copy.GetNode(1).GetName(), w.GetNode(1).GetName());
+    EXPECT_EQ(copy.GetNode(2).GetData(), 2);
+    EXPECT_TRUE(m_Host.Asserts().empty());
+
+    // Sub-item wrappers of an item taken over whole.
+    auto* item = new KNetlistItemData(1);
+    auto* child = new KNetlistItemData(2);
+    child->AddParam("K", KVarData(3), false);
+    item->AddChild(child);
+    child->Release();
+    {
+        KNetlistItem taken(item);
+        ASSERT_EQ(taken.SubItemCount(), 1);
+        EXPECT_EQ(taken.GetSubItem(0).FindParamIndex("K"), 0);
+    }
+    EXPECT_EQ(item->Release(), 0u);
+}
+
+TEST_F(NetItemTest, FlagWordsThroughTheWrapper)
+{
+    KNetlistItem w(1);
+    w.SetItemFlagBits(0x30000000, true);
+    w.SetItemFlagBits(0x10000000, false);
+    w.SetItemFlag2Bits(0x5, true);
+    w.SetItemFlags2Bit8(true);
+    int32_t flags = 0, flags2 = 0, descriptor = 0;
+    w.Item()->GetItemFlags(&flags);
+    w.Item()->GetItemFlags2(&flags2);
+    w.Item()->GetDescriptor(&descriptor);
+    EXPECT_EQ(flags, 0x20000000);
+    EXPECT_EQ(flags2, 0x305);
+    EXPECT_EQ(descriptor, 0x20000301);
+    w.SetItemFlags2Bit8(false);
+    w.Item()->GetItemFlags2(&flags2);
+    EXPECT_EQ(flags2, 0x205);
+}
+
+struct InstanceFlagCase {
+    const char* label;
+    void (KNetlistItem::*setter)(bool);
+    int32_t bit;
+    int line;
+};
+
+void PrintTo(const InstanceFlagCase& c, std::ostream* out) { *out << c.label; }
+
+class InstanceFlag : public NetItemTest, public ::testing::WithParamInterface<InstanceFlagCase> {};
+
+TEST_P(InstanceFlag, IsSetOnInstancesAndReportedButSetOnOthers)
+{
+    const InstanceFlagCase& c = GetParam();
+    int32_t flags = 0;
+    KNetlistItem instance(IKNetlistItem::IT_Instance);
+    (instance.*c.setter)(true);
+    instance.Item()->GetItemFlags(&flags);
+    EXPECT_EQ(flags, c.bit);
+    (instance.*c.setter)(false);
+    instance.Item()->GetItemFlags(&flags);
+    EXPECT_EQ(flags, 0);
+    EXPECT_TRUE(m_Host.Asserts().empty());
+
+    KNetlistItem block(IKNetlistItem::IT_Block);
+    (block.*c.setter)(true);
+    block.Item()->GetItemFlags(&flags);
+    EXPECT_EQ(flags, c.bit);
+    ASSERT_EQ(m_Host.Asserts().size(), 1u);
+    EXPECT_EQ(m_Host.Asserts()[0].text, "pType == IKNetlistItem::IT_Instance");
+    EXPECT_EQ(m_Host.Asserts()[0].file, "..\\translat\\NetlistItem");
+    EXPECT_EQ(m_Host.Asserts()[0].line, c.line);
+    EXPECT_EQ(m_Host.Asserts()[0].kind, "CF");
+}
+
+INSTANTIATE_TEST_SUITE_P(Bits, InstanceFlag,
+                         ::testing::Values(InstanceFlagCase{"Bit16", &KNetlistItem::SetInstanceFlag16, 0x10000, 1451},
+                                           InstanceFlagCase{"Bit17", &KNetlistItem::SetInstanceFlag17, 0x20000, 1460},
+                                           InstanceFlagCase{"Bit18", &KNetlistItem::SetInstanceFlag18, 0x40000, 1469},
+                                           InstanceFlagCase{"Bit19", &KNetlistItem::SetInstanceFlag19, 0x80000, 1478}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+struct NumberTextCase {
+    const char* label;
+    const char* text;
+    bool number;
+    bool list;
+};
+
+void PrintTo(const NumberTextCase& c, std::ostream* out) { *out << c.label; }
+
+class NumberText : public ::testing::TestWithParam<NumberTextCase> {};
+
+TEST_P(NumberText, IsTold)
+{
+    const NumberTextCase& c = GetParam();
+    EXPECT_EQ(KNetlistItemData::IsNumberText(c.text), c.number);
+    EXPECT_EQ(KNetlistItemData::IsNumberListText(c.text), c.list);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NumberText,
+    ::testing::Values(NumberTextCase{"Empty", "", false, false}, NumberTextCase{"Null", nullptr, false, false},
+                      NumberTextCase{"Integer", "12", true, true}, NumberTextCase{"Exponent", "-1.5e-3", true, true},
+                      NumberTextCase{"NumberThenBlank", "2 GHz", true, true},
+                      NumberTextCase{"NumberThenUnit", "2GHz", false, false},
+                      NumberTextCase{"Name", "w", false, false}, NumberTextCase{"LoneBlank", " ", false, false},
+                      NumberTextCase{"Expression", "2*w", false, false},
+                      NumberTextCase{"List", "{1, 2.5,3}", false, true},
+                      NumberTextCase{"ListWithAName", "{1,w}", false, false},
+                      NumberTextCase{"EmptyList", "{}", false, true}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A host parameter that offers an expression text beside its value.
+class ExpressionParam : public IKParameterDataEx {
+public:
+    ExpressionParam(const wchar_t* text, int32_t unit, int32_t flags, bool extended = true)
+        : m_text(text), m_unit(unit), m_flags(flags), m_extended(extended)
+    {
+    }
+    HRESULT QVN_STDCALL QueryInterface(REFIID riid, void** out) override
+    {
+        if (riid == qvn::kIID_IKParameterDataEx && !m_extended) return E_NOINTERFACE;
+        *out = static_cast<IKParameterDataEx*>(this);
+        ++m_refs;
+        return S_OK;
+    }
+    ULONG QVN_STDCALL AddRef() override { return ++m_refs; }
+    ULONG QVN_STDCALL Release() override { return --m_refs; }
+    HRESULT QVN_STDCALL GetUnitType(int32_t* out) override { return *out = m_unit, S_OK; }
+    HRESULT QVN_STDCALL GetType(int32_t* out) override { return *out = IKParamDef::Real, S_OK; }
+    HRESULT QVN_STDCALL GetName(const wchar_t** out) override { return *out = L"P", S_OK; }
+    HRESULT QVN_STDCALL GetNumbRows(int32_t* out) override { return *out = 1, S_OK; }
+    HRESULT QVN_STDCALL GetNumbCols(int32_t* out) override { return *out = 1, S_OK; }
+    HRESULT QVN_STDCALL GetReal(const KSweepIndex&, double* out) override { return *out = 1.0, S_OK; }
+    HRESULT QVN_STDCALL GetCmplx(const KSweepIndex&, qvn::complex*) override { return E_FAIL; }
+    HRESULT QVN_STDCALL GetInt(const KSweepIndex&, int32_t* out) override { return *out = 1, S_OK; }
+    HRESULT QVN_STDCALL GetString(const wchar_t** out) override { return *out = m_text, S_OK; }
+    HRESULT QVN_STDCALL GetModelData(IKEnumParamData**) override { return E_FAIL; }
+    HRESULT QVN_STDCALL IsChanged() override { return S_OK; }
+    HRESULT QVN_STDCALL SetString(const wchar_t*) override { return E_FAIL; }
+    HRESULT QVN_STDCALL GetLinkValue(uint32_t*) override { return E_FAIL; }
+    HRESULT QVN_STDCALL IsLinkFree() override { return S_OK; }
+    HRESULT QVN_STDCALL GetLinkOption(int32_t, int32_t*) override { return E_FAIL; }
+    HRESULT QVN_STDCALL GetFlags(int32_t* out) override { return *out = m_flags, S_OK; }
+    HRESULT QVN_STDCALL GetUserWord(uint32_t* out) override { return *out = 0, S_OK; }
+    HRESULT QVN_STDCALL GetInterfaceValue(IUnknown**) override { return E_FAIL; }
+    ULONG References() const { return m_refs; }
+
+private:
+    const wchar_t* m_text;
+    int32_t m_unit, m_flags;
+    bool m_extended;
+    ULONG m_refs = 1;
+};
+
+// Host unit codes used here: 0 frequency, 6 temperature, 12 logarithmic power, 15 none.
+struct ExpressionCase {
+    const char* label;
+    const wchar_t* text;
+    int32_t paramType;
+    int32_t unit;
+    int32_t flags;
+    bool extended;
+    bool result;
+    const char* value;
+};
+
+void PrintTo(const ExpressionCase& c, std::ostream* out) { *out << c.label; }
+
+class Expression : public NetItemTest, public ::testing::WithParamInterface<ExpressionCase> {
+protected:
+    void SetUp() override
+    {
+        m_Host.SetUnitsObject(&m_Units);
+        m_Units.SetCurrent(qvn::UT_Frequency, qvn::UMT_G);
+        m_Units.SetCurrent(qvn::UT_Temperature, qvn::UMT_DegF);
+        m_Units.SetCurrent(qvn::UT_PowerLog, qvn::UMT_dbm);
+    }
+    void TearDown() override { m_Host.SetUnitsObject(nullptr); }
+    standin::UnitsObject m_Units;
+};
+
+TEST_P(Expression, BecomesATextValueWhenItIsMoreThanANumber)
+{
+    const ExpressionCase& c = GetParam();
+    ExpressionParam param(c.text, c.unit, c.flags, c.extended);
+    KVarData out(5);
+    EXPECT_EQ(KNetlistItemData::ExpressionValue(out, &param, c.paramType), c.result);
+    if (c.result)
+        EXPECT_TRUE(out == c.value) << out;
+    else
+        EXPECT_TRUE(out == 5);
+    EXPECT_EQ(param.References(), 1u);
+    EXPECT_TRUE(m_Host.Asserts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Expression,
+    ::testing::Values(
+        ExpressionCase{"TextParameter", L"w", IKParamDef::String, 15, 0, true, false, ""},
+        ExpressionCase{"NoExpressionInterface", L"w", IKParamDef::Real, 15, 0, false, false, ""},
+        ExpressionCase{"EmptyText", L"", IKParamDef::Real, 15, 0, true, false, ""},
+        ExpressionCase{"NoText", nullptr, IKParamDef::Real, 15, 0, true, false, ""},
+        ExpressionCase{"PlainNumber", L"2.5", IKParamDef::Real, 15, 0, true, false, ""},
+        ExpressionCase{"PlainNumberOfAnInteger", L"3", IKParamDef::Integer, 15, 0, true, false, ""},
+        ExpressionCase{"NumberOfAText", L"3", IKParamDef::FileName, 15, 0, true, true, "3"},
+        ExpressionCase{"NumberListOfAVector", L"{1,2}", IKParamDef::RealVector, 15, 0, true, false, ""},
+        ExpressionCase{"ListWithANameOfAVector", L"{1,w}", IKParamDef::RealVector, 15, 0, true, true, "{1,w}"},
+        ExpressionCase{"NumberListOfAReal", L"{1,2}", IKParamDef::Real, 15, 0, true, true, "{1,2}"},
+        ExpressionCase{"WithoutUnit", L"w*2", IKParamDef::Real, 15, 0, true, true, "w*2"},
+        ExpressionCase{"InGigahertz", L"f0", IKParamDef::Real, 0, 0, true, true, "(f0)*1e+09"},
+        ExpressionCase{"AlreadyInBaseUnits", L"f0", IKParamDef::Real, 0, 0x10, true, true, "f0"},
+        ExpressionCase{"OtherFlagBits", L"f0", IKParamDef::Real, 0, 0x4, true, true, "(f0)*1e+09"},
+        ExpressionCase{"InFahrenheit", L"t", IKParamDef::Real, 6, 0, true, true, "(t-32)*5/9+273.15"},
+        ExpressionCase{"InDbm", L"p", IKParamDef::Real, 12, 0, true, true, "p-30"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(NetItemTest, ExpressionsAreRewrittenIntoBaseUnits)
+{
+    standin::UnitsObject units;
+    m_Host.SetUnitsObject(&units);
+    std::string text = "t";
+    units.SetCurrent(qvn::UT_Temperature, qvn::UMT_DegC);
+    EXPECT_TRUE(KNetlistItemData::ToBaseUnitExpression(qvn::UT_Temperature, text));
+    EXPECT_EQ(text, "t+273.15");
+    text = "t";
+    units.SetCurrent(qvn::UT_Temperature, qvn::UMT_DegK);
+    EXPECT_FALSE(KNetlistItemData::ToBaseUnitExpression(qvn::UT_Temperature, text));
+    EXPECT_EQ(text, "t");
+    units.SetCurrent(qvn::UT_Capacitance, qvn::UMT_p);
+    EXPECT_TRUE(KNetlistItemData::ToBaseUnitExpression(qvn::UT_Capacitance, text));
+    EXPECT_EQ(text, "(t)*1e-12");
+    text = "x";
+    units.SetCurrent(qvn::UT_Frequency, qvn::UMT_Base);
+    EXPECT_FALSE(KNetlistItemData::ToBaseUnitExpression(qvn::UT_Frequency, text));
+    EXPECT_FALSE(KNetlistItemData::ToBaseUnitExpression(qvn::UT_Scalar, text));
+    EXPECT_EQ(text, "x");
+    EXPECT_TRUE(m_Host.Asserts().empty());
+    m_Host.SetUnitsObject(nullptr);
 }
 
 }  // namespace
