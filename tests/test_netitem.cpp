@@ -368,7 +368,7 @@ TEST_F(NetItemTest, FlagWordsThroughTheWrapper)
     w.SetItemFlagBits(0x30000000, true);
     w.SetItemFlagBits(0x10000000, false);
     w.SetItemFlag2Bits(0x5, true);
-    w.SetItemFlags2Bit8(true);
+    w.SetItemFlag2Bit100(true);
     int32_t flags = 0, flags2 = 0, descriptor = 0;
     w.Item()->GetItemFlags(&flags);
     w.Item()->GetItemFlags2(&flags2);
@@ -376,7 +376,7 @@ TEST_F(NetItemTest, FlagWordsThroughTheWrapper)
     EXPECT_EQ(flags, 0x20000000);
     EXPECT_EQ(flags2, 0x305);
     EXPECT_EQ(descriptor, 0x20000301);
-    w.SetItemFlags2Bit8(false);
+    w.SetItemFlag2Bit100(false);
     w.Item()->GetItemFlags2(&flags2);
     EXPECT_EQ(flags2, 0x205);
 }
@@ -416,12 +416,13 @@ TEST_P(InstanceFlag, IsSetOnInstancesAndReportedButSetOnOthers)
     EXPECT_EQ(m_Host.Asserts()[0].kind, "CF");
 }
 
-INSTANTIATE_TEST_SUITE_P(Bits, InstanceFlag,
-                         ::testing::Values(InstanceFlagCase{"Bit16", &KNetlistItem::SetInstanceFlag16, 0x10000, 1451},
-                                           InstanceFlagCase{"Bit17", &KNetlistItem::SetInstanceFlag17, 0x20000, 1460},
-                                           InstanceFlagCase{"Bit18", &KNetlistItem::SetInstanceFlag18, 0x40000, 1469},
-                                           InstanceFlagCase{"Bit19", &KNetlistItem::SetInstanceFlag19, 0x80000, 1478}),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Bits, InstanceFlag,
+    ::testing::Values(InstanceFlagCase{"Bit10000", &KNetlistItem::SetInstanceFlag10000, 0x10000, 1451},
+                      InstanceFlagCase{"Bit20000", &KNetlistItem::SetInstanceFlag20000, 0x20000, 1460},
+                      InstanceFlagCase{"Bit40000", &KNetlistItem::SetInstanceFlag40000, 0x40000, 1469},
+                      InstanceFlagCase{"Bit80000", &KNetlistItem::SetInstanceFlag80000, 0x80000, 1478}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 struct NumberTextCase {
     const char* label;

@@ -25,10 +25,14 @@ inline constexpr CheckSite kBuilderSwapIter2{"zb_index2<cParamIters", kNetlistIt
 inline constexpr CheckSite kBuilderTakeIndex{"index < static_cast<int>(params.size())", kNetlistItemFile, 1201, "CF"};
 inline constexpr CheckSite kBuilderTakeLast{"last_index>=0 && last_index<static_cast<int>(m_iterVec.size())",
                                             kNetlistItemFile, 1206, "CF"};
-inline constexpr CheckSite kBuilderInstanceFlag16{"pType == IKNetlistItem::IT_Instance", kNetlistItemFile, 1451, "CF"};
-inline constexpr CheckSite kBuilderInstanceFlag17{"pType == IKNetlistItem::IT_Instance", kNetlistItemFile, 1460, "CF"};
-inline constexpr CheckSite kBuilderInstanceFlag18{"pType == IKNetlistItem::IT_Instance", kNetlistItemFile, 1469, "CF"};
-inline constexpr CheckSite kBuilderInstanceFlag19{"pType == IKNetlistItem::IT_Instance", kNetlistItemFile, 1478, "CF"};
+inline constexpr CheckSite kBuilderInstanceFlag10000{"pType == IKNetlistItem::IT_Instance", kNetlistItemFile,
+                                                  1451, "CF"};
+inline constexpr CheckSite kBuilderInstanceFlag20000{"pType == IKNetlistItem::IT_Instance", kNetlistItemFile,
+                                                  1460, "CF"};
+inline constexpr CheckSite kBuilderInstanceFlag40000{"pType == IKNetlistItem::IT_Instance", kNetlistItemFile,
+                                                  1469, "CF"};
+inline constexpr CheckSite kBuilderInstanceFlag80000{"pType == IKNetlistItem::IT_Instance", kNetlistItemFile,
+                                                  1478, "CF"};
 inline constexpr CheckSite kFactoryRecordQueryOut{"ppvObject", "simframe/factory_record", 343, "CF"};
 inline constexpr CheckSite kExtractorInfoTransformer{"trans", "translat/transformer_rec", 943, "PF"};
 inline constexpr CheckSite kTransformGarbage{"m_garbage.empty()", "translat/spice_map", 598, nullptr};

@@ -547,10 +547,10 @@ void KNetlistItem::SetInstanceFlag(int32_t bit, bool on, const CheckSite& site)
     m_netlistData->SetItemFlagBits(bit, on);
 }
 
-void KNetlistItem::SetInstanceFlag16(bool on) { SetInstanceFlag(0x10000, on, sites::kBuilderInstanceFlag16); }
-void KNetlistItem::SetInstanceFlag17(bool on) { SetInstanceFlag(0x20000, on, sites::kBuilderInstanceFlag17); }
-void KNetlistItem::SetInstanceFlag18(bool on) { SetInstanceFlag(0x40000, on, sites::kBuilderInstanceFlag18); }
-void KNetlistItem::SetInstanceFlag19(bool on) { SetInstanceFlag(0x80000, on, sites::kBuilderInstanceFlag19); }
+void KNetlistItem::SetInstanceFlag10000(bool on) { SetInstanceFlag(0x10000, on, sites::kBuilderInstanceFlag10000); }
+void KNetlistItem::SetInstanceFlag20000(bool on) { SetInstanceFlag(0x20000, on, sites::kBuilderInstanceFlag20000); }
+void KNetlistItem::SetInstanceFlag40000(bool on) { SetInstanceFlag(0x40000, on, sites::kBuilderInstanceFlag40000); }
+void KNetlistItem::SetInstanceFlag80000(bool on) { SetInstanceFlag(0x80000, on, sites::kBuilderInstanceFlag80000); }
 
 HRESULT MergeItems(IKNetlistItem* first, IKNetlistItem* second, IKNetlistItem** out)
 {

@@ -86,12 +86,12 @@ public:
     void SetMarkParams(bool on);
     void SetItemFlagBits(int32_t bits, bool on);
     void SetItemFlag2Bits(int32_t bits, bool on);
-    void SetItemFlags2Bit8(bool on) { SetItemFlag2Bits(0x100, on); }
-    // Bits 16 to 19 of the first flag word, meant for instances only (checked, then set anyway).
-    void SetInstanceFlag16(bool on);
-    void SetInstanceFlag17(bool on);
-    void SetInstanceFlag18(bool on);
-    void SetInstanceFlag19(bool on);
+    void SetItemFlag2Bit100(bool on) { SetItemFlag2Bits(0x100, on); }
+    // Bits of the first flag word meant for instances only (checked, then set anyway).
+    void SetInstanceFlag10000(bool on);
+    void SetInstanceFlag20000(bool on);
+    void SetInstanceFlag40000(bool on);
+    void SetInstanceFlag80000(bool on);
 
     // Operations on the name index so far (look-ups, insertions, removals, moves): what a
     // change of the parameter list costs.
