@@ -681,6 +681,7 @@ int main(int argc, char** argv)
     if (command == "list") return List(host, lib);
     if (command == "show") return Show(host, lib, words[1]);
     if (command == "run") return Run(host, leaves, lib, words[1], frequencies);
-    if (command == "extract") return standin::Extract(host, leaves, lib.file, lib.place, words[1], frequencies, level, aliasFlags);
+    if (command == "extract")
+        return standin::Extract(host, leaves, lib.file, lib.place, words[1], frequencies, level, aliasFlags);
     return Usage();
 }
