@@ -62,6 +62,18 @@ IKElementRecord* Attached(const Host& host, const std::string& name)
     return nullptr;
 }
 
+// What the host's net extractors were given, for those that wrote a circuit.
+void PrintExtractors(const MathLibrary& math)
+{
+    for (const auto& e : math.Extractors()) {
+        if (e->Writes() == 0) continue;
+        std::string levels;
+        for (int32_t level : e->WriteLevels()) levels += " " + std::to_string(level);
+        std::printf("extractor kind %d: %zu frequencies, %zu points, written at level%s\n", e->Kind(),
+                    e->Frequencies().size(), e->Points().size(), levels.c_str());
+    }
+}
+
 void PrintReports(const Host& host, const HostElement& element)
 {
     for (const auto& m : element.Posted())
@@ -80,7 +92,7 @@ void PrintReports(const Host& host, const HostElement& element)
 }  // namespace
 
 int Extract(Host& host, LeafModels& leaves, const std::string& library, const std::string& place, const std::string& name,
-            const std::vector<double>& frequencies, int32_t level)
+            const std::vector<double>& frequencies, int32_t level, std::optional<int32_t> aliasFlags)
 {
     MathLibrary math;
     math.Install();
@@ -97,6 +109,7 @@ int Extract(Host& host, LeafModels& leaves, const std::string& library, const st
     {
         IKElementRecord* r = Attached(host, name);
         HostElement element;
+        if (aliasFlags) element.SetProperty("AliasFlags", *aliasFlags);
         const wchar_t* instance = nullptr;
         element.GetName(&instance);
         HostParamList params;
@@ -125,6 +138,7 @@ int Extract(Host& host, LeafModels& leaves, const std::string& library, const st
                 std::printf("the model cannot be extracted\n");
             }
             for (const auto& line : builder.Log()) std::printf("%s\n", line.c_str());
+            PrintExtractors(math);
             PrintReports(host, element);
             left = model->Release();
         }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,8 @@
 namespace standin {
 
 // The map beside the real qvnhost program, if there is one, is the host's "Extract_map.txt".
+// With aliasFlags the host element carries that "AliasFlags" property.
 int Extract(Host& host, LeafModels& leaves, const std::string& library, const std::string& place, const std::string& name,
-            const std::vector<double>& frequencies, int32_t level);
+            const std::vector<double>& frequencies, int32_t level, std::optional<int32_t> aliasFlags);
 
 }  // namespace standin

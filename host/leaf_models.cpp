@@ -142,9 +142,15 @@ HRESULT QVN_STDCALL LeafModel::GetNumbLevels(int32_t* n)
 HRESULT QVN_STDCALL LeafModel::ExtractModel(IKNetlistBuilder* builder, int32_t level, IUnknown* callback)
 {
     m_Callbacks.push_back(callback);
+    const LeafExtraction& e = *m_Set.Extraction(m_Element);
     const std::string text = "extracted " + Utf8(m_Element.c_str()) + " at level " + std::to_string(level);
-    if (builder) builder->ReportMessage(text.c_str());
-    return m_Set.Extraction(m_Element)->result;
+    if (builder) {
+        double scale = 0.0;
+        m_ExtractScales.push_back(SUCCEEDED(builder->GetScale(&scale)) ? scale : 0.0);
+        builder->ReportMessage(text.c_str());
+        if (e.ownScale > 0.0) builder->SetScale(e.ownScale);
+    }
+    return e.result;
 }
 
 const YMatrixSource* LeafModels::YSource(const std::wstring& element) const

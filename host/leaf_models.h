@@ -52,11 +52,13 @@ using YMatrixSource =
     std::function<bool(const KSweepIndex& point, int32_t& size, std::vector<std::complex<double>>& values)>;
 
 // A leaf that offers the extraction interface: what it answers. Its extraction reports
-// "extracted ELEMENT at level L" to the builder.
+// "extracted ELEMENT at level L" to the builder and, with a scale of its own, leaves the
+// builder at that scale.
 struct LeafExtraction {
     HRESULT canExtract = S_FALSE;
     HRESULT canExtractEx = S_FALSE;
     HRESULT result = S_OK;
+    double ownScale = 0.0;
 };
 
 class LeafModel : public IKElectModel, public IKReportOpPoint, public IKExtract_ModelEx {
@@ -104,6 +106,8 @@ public:
 
     // The callbacks its extractions were given, and the points its Y matrix was asked for.
     const std::vector<IUnknown*>& ExtractCallbacks() const { return m_Callbacks; }
+    // The builder's scale as each of its extractions found it.
+    const std::vector<double>& ExtractScales() const { return m_ExtractScales; }
     const std::vector<KSweepIndex>& YRequests() const { return m_YRequests; }
     // The matrix it last handed out, row after row, as it stands now.
     std::vector<std::complex<double>> LastY() const
@@ -122,6 +126,7 @@ private:
     std::vector<std::string> m_Prefixes;
     std::vector<IUnknown*> m_Contexts;
     std::vector<IUnknown*> m_Callbacks;
+    std::vector<double> m_ExtractScales;
     std::vector<KSweepIndex> m_YRequests;
     std::vector<std::complex<double>> m_YBlock;  // element 0 unused: rows are addressed from 1
     std::vector<std::complex<double>*> m_YRows;

@@ -234,7 +234,11 @@ HRESULT QVN_STDCALL RecordingBuilder::SetElementScale(double scale)
 }
 HRESULT QVN_STDCALL RecordingBuilder::GetScale(double* scale)
 {
-    if (m_FailScale) return E_FAIL;
+    if (!scale) return E_POINTER;
+    if (m_FailScale) {
+        *scale = -12345.0;
+        return E_FAIL;
+    }
     *scale = m_Scale;
     return S_OK;
 }

@@ -71,6 +71,7 @@ public:
     // What the builder offers.
     RecordingBuilder& OfferOption(bool on) { m_OfferOption = on; return *this; }
     RecordingBuilder& SetSource(ExtractorInfoSource* source) { m_Source = source; return *this; }
+    // A failing GetScale scribbles on its out value before it answers E_FAIL.
     RecordingBuilder& FailGetScale(bool on) { m_FailScale = on; return *this; }
 
     HRESULT QVN_STDCALL QueryInterface(REFIID riid, void** out) override;

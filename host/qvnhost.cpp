@@ -106,12 +106,27 @@ std::optional<std::vector<double>> ParseSweep(const std::string& spec)
 
 using standin::Query;
 
+// An element's integer property as the user writes it: decimal, or hexadecimal after "0x".
+std::optional<int32_t> ParseFlags(std::string_view text)
+{
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text.remove_prefix(2);
+        base = 16;
+    }
+    uint32_t value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value, base);
+    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+    return static_cast<int32_t>(value);
+}
+
 int Usage()
 {
     std::fprintf(stderr,
                  "usage: qvnhost [--library FILE] [load | list | show NAME |\n"
                  "               run NAME [--sweep F1,F2,... | --sweep START:STOP:N] |\n"
-                 "               extract NAME [--level L] [--sweep ...] |\n"
+                 "               extract NAME [--level L] [--sweep ...] [--alias-flags N] |\n"
                  "               transform DEF [--id ID] [--param NAME=VALUE ...] [--sim VORAN|HSpice]]\n"
                  "       --place WINPATH: the Windows path at which the host finds the library\n");
     return 2;
@@ -610,6 +625,7 @@ int main(int argc, char** argv)
     std::optional<std::string> place;
     std::optional<std::string> sweepSpec;
     std::optional<std::string> levelSpec;
+    std::optional<std::string> aliasSpec;
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) {
         if (words.empty() && !std::strcmp(argv[i], "transform")) {
@@ -623,6 +639,7 @@ int main(int argc, char** argv)
         if (!std::strcmp(argv[i], "--library") && i + 1 < argc) library = argv[++i];
         else if (!std::strcmp(argv[i], "--sweep") && i + 1 < argc) sweepSpec = argv[++i];
         else if (!std::strcmp(argv[i], "--level") && i + 1 < argc) levelSpec = argv[++i];
+        else if (!std::strcmp(argv[i], "--alias-flags") && i + 1 < argc) aliasSpec = argv[++i];
         else if (!std::strcmp(argv[i], "--place") && i + 1 < argc) place = argv[++i];
         else if (argv[i][0] == '-') return Usage();
         else words.push_back(argv[i]);
@@ -630,13 +647,19 @@ int main(int argc, char** argv)
     const std::string command = words.empty() ? "load" : words[0];
     const size_t expected = command == "show" || command == "run" || command == "extract" ? 2 : 1;
     if (words.size() > expected || (expected == 2 && words.size() != 2) ||
-        (sweepSpec && command != "run" && command != "extract") || (levelSpec && command != "extract"))
+        (sweepSpec && command != "run" && command != "extract") || (levelSpec && command != "extract") ||
+        (aliasSpec && command != "extract"))
         return Usage();
     int32_t level = 0;
     if (levelSpec) {
         const char* end = levelSpec->data() + levelSpec->size();
         auto [ptr, ec] = std::from_chars(levelSpec->data(), end, level);
         if (ec != std::errc() || ptr != end) return Usage();
+    }
+    std::optional<int32_t> aliasFlags;
+    if (aliasSpec) {
+        aliasFlags = ParseFlags(*aliasSpec);
+        if (!aliasFlags) return Usage();
     }
     std::vector<double> frequencies = {1e9, 2e9, 3e9};
     if (sweepSpec) {
@@ -658,6 +681,7 @@ int main(int argc, char** argv)
     if (command == "list") return List(host, lib);
     if (command == "show") return Show(host, lib, words[1]);
     if (command == "run") return Run(host, leaves, lib, words[1], frequencies);
-    if (command == "extract") return standin::Extract(host, leaves, lib.file, lib.place, words[1], frequencies, level);
+    if (command == "extract")
+        return standin::Extract(host, leaves, lib.file, lib.place, words[1], frequencies, level, aliasFlags);
     return Usage();
 }

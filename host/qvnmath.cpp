@@ -29,30 +29,44 @@ HRESULT QVN_STDCALL RecordingExtractor::SetFrequencies(int32_t n, const double* 
 {
     m_Frequencies.assign(freqs, freqs + (n > 0 ? n : 0));
     m_Points.clear();
+    m_Tables.clear();
     return S_OK;
 }
 
-HRESULT QVN_STDCALL RecordingExtractor::SetPointData(int32_t i, qvn::complex** rows, int32_t n)
+namespace {
+RecordingExtractor::Point ReadPoint(int32_t i, qvn::complex** rows, int32_t n)
 {
-    Point p{i, n, {}};
+    RecordingExtractor::Point p{i, n, {}};
     for (int32_t r = 1; r <= n; ++r) {
         // The host's layout of a complex value: two doubles, real part first.
         const auto* row = reinterpret_cast<const double*>(rows[r]);
         for (int32_t c = 1; c <= n; ++c) p.values.emplace_back(row[2 * c], row[2 * c + 1]);
     }
-    m_Points.push_back(std::move(p));
+    return p;
+}
+}  // namespace
+
+HRESULT QVN_STDCALL RecordingExtractor::SetPointData(int32_t i, qvn::complex** rows, int32_t n)
+{
+    m_Points.push_back(ReadPoint(i, rows, n));
+    m_Tables.push_back(rows);
     return S_OK;
 }
 
 HRESULT QVN_STDCALL RecordingExtractor::WriteNetlist(IKNetlistBuilder* builder, int32_t level)
 {
     ++m_Writes;
-    const int32_t n = m_Points.empty() ? 0 : m_Points.back().size;
+    m_WriteLevels.push_back(level);
+    // A fitting extractor reads its data now: every table given must still hold its point.
+    m_AtWrite.clear();
+    for (size_t k = 0; k < m_Tables.size(); ++k)
+        m_AtWrite.push_back(ReadPoint(m_Points[k].index, m_Tables[k], m_Points[k].size));
+    const int32_t n = m_AtWrite.empty() ? 0 : m_AtWrite.back().size;
     std::vector<int32_t> ports(static_cast<size_t>(n));
     for (int32_t k = 0; k < n; ++k) ports[static_cast<size_t>(k)] = k + 1;
     builder->BeginNetwork(n, ports.data());
     for (int32_t k = 0; k < n; ++k) {
-        const double g = m_Points.back().values[static_cast<size_t>(k * n + k)].real();
+        const double g = m_AtWrite.back().values[static_cast<size_t>(k * n + k)].real();
         builder->AddResistor(k + 1, 0, g != 0.0 ? 1.0 / g : 1e9);
     }
     builder->EndNetwork();
@@ -92,7 +106,8 @@ HRESULT QVN_STDCALL MathLibrary::CreateNetExtractor(int32_t kind, void** extract
     m_Extractors.push_back(std::make_unique<RecordingExtractor>(kind));
     m_Extractors.back()->AddRef();
     *extractor = static_cast<IKNetworkExtractor*>(m_Extractors.back().get());
-    return S_OK;
+    const auto answer = m_Answers.find(kind);
+    return answer != m_Answers.end() ? answer->second : S_OK;
 }
 
 RecordingExtractor* MathLibrary::OfKind(int32_t kind) const

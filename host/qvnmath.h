@@ -1,9 +1,11 @@
 // The host's math library QvnMath.dll at C:\QVN\simulators\QvnMath.dll: its extractor
-// service and the recording net extractors it makes. A net extractor keeps what it is given
-// and, asked to write, writes one conductance to ground per port from the last matrix.
+// service and the recording net extractors it makes. A net extractor copies what it is given,
+// keeps the row tables themselves too, reads them again when it is asked to write, and then
+// writes one conductance to ground per port from the last matrix.
 #pragma once
 
 #include <complex>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -29,7 +31,10 @@ public:
         std::vector<std::complex<double>> values;
     };
     const std::vector<Point>& Points() const { return m_Points; }
+    // The same matrices as they read at the last write, from the tables they were given in.
+    const std::vector<Point>& PointsAtWrite() const { return m_AtWrite; }
     int Writes() const { return m_Writes; }
+    const std::vector<int32_t>& WriteLevels() const { return m_WriteLevels; }
 
     HRESULT QVN_STDCALL QueryInterface(REFIID riid, void** out) override;
     ULONG QVN_STDCALL AddRef() override { return static_cast<ULONG>(++m_Refs); }
@@ -45,7 +50,10 @@ private:
     int32_t m_Refs = 0;
     std::vector<double> m_Frequencies;
     std::vector<Point> m_Points;
+    std::vector<qvn::complex**> m_Tables;
+    std::vector<Point> m_AtWrite;
     int m_Writes = 0;
+    std::vector<int32_t> m_WriteLevels;
 };
 
 class MathLibrary : public IKExtractorService {
@@ -63,6 +71,8 @@ public:
     void AnswerNull(bool on) { m_Null = on; }
     // Kinds the service refuses (E_FAIL, nothing made).
     void Refuse(int32_t kind) { m_Refused.insert(kind); }
+    // The success code the service answers with the extractors of a kind (S_OK otherwise).
+    void AnswerWith(int32_t kind, HRESULT success) { m_Answers[kind] = success; }
 
     const std::vector<int32_t>& Requests() const { return m_Requests; }
     int ServiceFetches() const { return m_Fetches; }
@@ -84,6 +94,7 @@ private:
     bool m_Null = false;
     int m_Fetches = 0;
     std::set<int32_t> m_Refused;
+    std::map<int32_t, HRESULT> m_Answers;
     std::vector<int32_t> m_Requests;
     std::vector<std::unique_ptr<RecordingExtractor>> m_Extractors;
 };

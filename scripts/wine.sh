@@ -70,8 +70,11 @@ count=$(echo "$models" | wc -l)
 status=0
 for m in $models; do printf 'show %s\nrun %s\n' "$m" "$m"; done |
   xargs -P "$jobs" -L 1 bash -c 'compare "$@"' _ || status=1
+# Extraction logs, the ring mixer's also on its nested numbering.
+compare extract BMX01 || status=1
+compare extract BMC01 --alias-flags 0x80 || status=1
 [ $status -eq 0 ] || { echo "wine: qvnhost outputs differ"; exit 1; }
-echo "qvnhost list, show and run of $count models: the Windows output is the native one"
+echo "qvnhost list, show and run of $count models and two extractions: the Windows output is the native one"
 
 # The Windows test executable, in one process: every test that does not observe the project's
 # own Win32 layer (those are compiled for the native build only).

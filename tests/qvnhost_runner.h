@@ -33,10 +33,12 @@ struct Outcome {
     }
 };
 
-inline Outcome RunHost(const std::string& library, const std::string& arguments)
+// The program is the built qvnhost unless another copy of it is named.
+inline Outcome RunHost(const std::string& library, const std::string& arguments,
+                       const std::string& program = QVN_QVNHOST)
 {
     std::string command = "'";
-    command += QVN_QVNHOST;
+    command += program;
     command += "' --library '" + library + "' " + arguments + " 2>&1";
     Outcome out;
     FILE* pipe = popen(command.c_str(), "r");

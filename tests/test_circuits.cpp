@@ -99,10 +99,11 @@ INSTANTIATE_TEST_SUITE_P(
         WriterCase{"LineSection", [](auto b) { qvn::WriteLineSection(1e-9, 2e-12, 5.0, b); },
                    {"BeginNetwork 2: 1 2", "AddInductor 1 3 1e-09", "AddResistor 3 2 5", "AddCapacitor 1 0 1e-12",
                     "AddCapacitor 2 0 1e-12", "EndNetwork"}},
-        WriterCase{"LossyLineSectionSplitsItsConductance",
+        // G/2 at each port, as C/2: two shunts of 2/G, which together conduct G.
+        WriterCase{"LossyLineSectionPutsHalfItsConductanceAtEachPort",
                    [](auto b) { qvn::WriteLossyLineSection(1e-9, 2e-12, 5.0, 0.01, b); },
                    {"BeginNetwork 2: 1 2", "AddInductor 1 3 1e-09", "AddResistor 3 2 5", "AddCapacitor 1 0 1e-12",
-                    "AddCapacitor 2 0 1e-12", "AddResistor 1 0 50", "AddResistor 2 0 50", "EndNetwork"}},
+                    "AddCapacitor 2 0 1e-12", "AddResistor 1 0 200", "AddResistor 2 0 200", "EndNetwork"}},
         WriterCase{"LossyLineSectionIgnoresATinyConductance",
                    [](auto b) { qvn::WriteLossyLineSection(1e-9, 2e-12, 5.0, 1e-6, b); },
                    {"BeginNetwork 2: 1 2", "AddInductor 1 3 1e-09", "AddResistor 3 2 5", "AddCapacitor 1 0 1e-12",
@@ -176,7 +177,7 @@ TEST(TransmissionLine, ALineShorterThanTheMinimumDelayIsOneLossySection)
 {
     EXPECT_EQ(TransmissionLine({{2.0, 9.0}, {1.0, 9.0}, {4.0, 9.0}, {0.5, 9.0}, {1e9, 2e9}}, 0.25, 1.0),
               (Lines{"BeginSubNetwork 2: 5 6", "BeginNetwork 2: 1 2", "AddInductor 1 3 0.25", "AddResistor 3 2 0.5",
-                     "AddCapacitor 1 0 0.5", "AddCapacitor 2 0 0.5", "AddResistor 1 0 4", "AddResistor 2 0 4",
+                     "AddCapacitor 1 0 0.5", "AddCapacitor 2 0 0.5", "AddResistor 1 0 16", "AddResistor 2 0 16",
                      "EndNetwork"}));
 }
 

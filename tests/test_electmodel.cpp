@@ -12,6 +12,7 @@
 #include "framework/paramutil.h"
 #include "host_element.h"
 #include "host_params.h"
+#include "netlist_builder.h"
 #include "qvn/aggregate.h"
 #include "qvn/host.h"
 #include "standin.h"
@@ -399,8 +400,14 @@ TEST_F(ElectModelTest, ExtractionInterfaceAnswersLevelsAndSharesTheReferenceCoun
     EXPECT_EQ(static_cast<void*>(extract), static_cast<void*>(static_cast<IKExtract_ModelEx*>(m_Model)));
     EXPECT_EQ(extract->Release(), 1u);
     EXPECT_EQ(extract->CanExtract(), S_FALSE);
-    // The base model writes nothing, but keeps the callback until it is replaced or the model goes.
-    EXPECT_EQ(extract->ExtractModel(nullptr, 0, nullptr), S_OK);
+    // The base model writes nothing, but keeps the callback until it is replaced or the model
+    // goes; without a builder it refuses before it keeps anything.
+    standin::RecordingBuilder builder;
+    standin::CountedObject callback;
+    EXPECT_EQ(extract->ExtractModel(nullptr, 0, &callback), E_POINTER);
+    EXPECT_EQ(callback.RefCount(), 0);
+    EXPECT_EQ(extract->ExtractModel(&builder, 0, nullptr), S_OK);
+    EXPECT_TRUE(builder.Log().empty());
 
     const char* name = "unchanged";
     for (int32_t level : {5, -1}) {

@@ -1,7 +1,7 @@
 // Models extracted into the host's netlist builder, seen from the stand-in host: plain
 // elements, circuits fitted by the host's net extractors from the extractor map, nested
 // extractions, the builder's extractor information, the failures, and every reference given
-// back.
+// back; the nested numbering that the element's "AliasFlags" asks for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include "instance_params.h"
 #include "leaf_models.h"
 #include "netlist_builder.h"
+#include "netlist_log.h"
 #include "qvn/aggregate.h"
 #include "qvnmath.h"
 #include "standin.h"
@@ -66,7 +67,7 @@ protected:
         HRESULT hr = model->Initialize(sweep.get(), m_Params.get(), &m_Element);
         if (hr == S_OK) {
             auto* extract = Query<IKExtract_Model>(model, qvn::kIID_IKExtract_Model);
-            hr = extract ? extract->ExtractModel(&m_Builder, level, &m_Callback) : E_NOINTERFACE;
+            hr = extract ? extract->ExtractModel(m_Target, level, &m_Callback) : E_NOINTERFACE;
             if (extract) extract->Release();
             m_CallbackHeld = m_Callback.RefCount();
         }
@@ -98,6 +99,7 @@ protected:
     standin::LeafModels m_Leaves;
     standin::MathLibrary m_Math;  // outlives the model library, whose extractor holder releases at unload
     standin::RecordingBuilder m_Builder;
+    IKNetlistBuilder* m_Target = &m_Builder;  // the builder handed to the extraction
     standin::CountedObject m_Callback;
     standin::ExtractorInfoSource m_Source;
     standin::Host m_Host;
@@ -145,10 +147,11 @@ TEST_F(ExtractionTest, PlainElementsCarryTheirNodesScaleParametersAndRecord)
 {
     m_Math.Install();
     Load();
+    ASSERT_EQ(m_Builder.SetScale(0.25), S_OK);
     ASSERT_EQ(Extract(L"BMX01"), S_OK);
     const auto& log = m_Builder.Log();
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.front(), "BeginNetwork 3: 1 2 3");
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[1], "BeginNetwork 3: 1 2 3");
     EXPECT_EQ(Count("BeginElement \"SDIODE\" 2: 4 8"), 1u);
     EXPECT_EQ(Count("SetElementRecord SDIODE"), 4u);
     EXPECT_EQ(Count("EndElement"), 5u);
@@ -156,7 +159,9 @@ TEST_F(ExtractionTest, PlainElementsCarryTheirNodesScaleParametersAndRecord)
     for (const auto& line : log) EXPECT_NE(line.rfind("AddParam ID", 0), 0u) << line;
     const auto diode = Between("BeginElement \"SDIODE\" 2: 4 8", "EndElement");
     ASSERT_EQ(diode.size(), 75u);
-    EXPECT_EQ(diode[1], "SetElementScale 1");
+    // The builder's scale times the component's, which the library leaves at 1.
+    EXPECT_EQ(diode[1], "SetElementScale 0.25");
+    EXPECT_EQ(Count("SetElementScale 0.25"), 5u);
     EXPECT_EQ(diode[2].rfind("AddParam P1 = ", 0), 0u);
     EXPECT_EQ(diode[72].rfind("AddParam P71 = ", 0), 0u);
     EXPECT_EQ(diode[73], "SetElementRecord SDIODE");
@@ -175,20 +180,27 @@ TEST_F(ExtractionTest, AMappedBlockIsFittedFromTheYMatricesBelowTheLimit)
     const auto fitted = Between("BeginSubNetwork 11: 1 2 3 7 11 6 10 5 9 4 8", "EndNetwork");
     ASSERT_EQ(fitted.size(), 14u);
     EXPECT_EQ(fitted[1], "BeginNetwork 11: 1 2 3 4 5 6 7 8 9 10 11");
+    // Written from the last point's matrix as it read at the write: Y(1, 1) = 2011, scaled by 2.
+    EXPECT_EQ(fitted[2], "AddResistor 1 0 " + standin::LogReal(1.0 / (2.0 * 2011.0)));
     const standin::RecordingExtractor* fit = m_Math.OfKind(kMatrixFit);
     ASSERT_NE(fit, nullptr);
     EXPECT_EQ(fit->Frequencies(), (std::vector<double>{1e9, 2e9}));
     ASSERT_EQ(fit->Points().size(), 2u);
     EXPECT_EQ(fit->Writes(), 1);
+    EXPECT_EQ(fit->WriteLevels(), (std::vector<int32_t>{0}));
+    // As given, and as the tables still read when the extractor writes its circuit.
+    ASSERT_EQ(fit->PointsAtWrite().size(), 2u);
     for (int32_t i = 0; i < 2; ++i) {
-        const auto& p = fit->Points()[static_cast<size_t>(i)];
-        EXPECT_EQ(p.index, i);
-        ASSERT_EQ(p.size, 11);
         int32_t n = 0;
         std::vector<std::complex<double>> expected;
         NumberedY(KSweepIndex(i, 0), 11, n, expected);
         for (auto& z : expected) z *= 2.0;  // the builder's scale
-        EXPECT_EQ(p.values, expected);
+        for (const auto* points : {&fit->Points(), &fit->PointsAtWrite()}) {
+            const auto& p = (*points)[static_cast<size_t>(i)];
+            EXPECT_EQ(p.index, i);
+            ASSERT_EQ(p.size, 11);
+            EXPECT_EQ(p.values, expected) << "point " << i;
+        }
     }
     // The leaf's own matrix is left as it gave it.
     const auto blocks = m_Leaves.OfElement(L"SUBCKT");
@@ -291,14 +303,26 @@ TEST_F(ExtractionTest, NestedModelsExtractIntoTheSameBuilderWithTheScaleRestored
 TEST_F(ExtractionTest, ALeafModelThatCanExtractIsExtractedNested)
 {
     m_Math.Install();
-    m_Leaves.SetExtraction(L"SDIODE", {S_OK, S_FALSE, S_OK});
+    // Each leaf leaves the builder at a scale of its own, which the export puts back.
+    m_Leaves.SetExtraction(L"SDIODE", {S_OK, S_FALSE, S_OK, 3.0});
     Load();
+    ASSERT_EQ(m_Builder.SetScale(0.5), S_OK);
     ASSERT_EQ(Extract(L"BMX01", {1e9}, 4), S_OK);
     EXPECT_EQ(Count("ReportMessage \"extracted SDIODE at level 4\""), 4u);
     EXPECT_EQ(Count("BeginSubNetwork 2: 4 8"), 1u);
     EXPECT_FALSE(Logged("SetElementRecord SDIODE"));
-    for (const auto* leaf : m_Leaves.OfElement(L"SDIODE"))
+    for (const auto* leaf : m_Leaves.OfElement(L"SDIODE")) {
         EXPECT_EQ(leaf->ExtractCallbacks(), (std::vector<IUnknown*>{&m_Callback}));
+        EXPECT_EQ(leaf->ExtractScales(), (std::vector<double>{0.5}));  // the builder's times the component's
+    }
+    const auto& log = m_Builder.Log();
+    EXPECT_EQ(Count("SetScale 3"), 4u);
+    for (size_t i = 0; i + 1 < log.size(); ++i)
+        if (log[i] == "SetScale 3") {
+            EXPECT_EQ(log[i + 1], "SetScale 0.5") << "after line " << i;
+        }
+    EXPECT_DOUBLE_EQ(m_Builder.Scale(), 0.5);
+    EXPECT_EQ(Count("SetElementScale 0.5"), 1u);  // the data block, written plain
 }
 
 TEST_F(ExtractionTest, TheBuildersOptionDecidesThroughCanExtractExAndIsGivenBack)
@@ -319,9 +343,27 @@ TEST_F(ExtractionTest, ANestedFailureFailsTheOuterExtraction)
     m_Math.Install();
     m_Leaves.SetExtraction(L"SDIODE", {S_OK, S_OK, E_FAIL});
     Load();
+    ASSERT_EQ(m_Builder.SetScale(0.5), S_OK);
     EXPECT_EQ(Extract(L"BMX01"), E_FAIL);
     EXPECT_EQ(Count("ReportMessage \"extracted SDIODE at level 0\""), 1u);
-    EXPECT_DOUBLE_EQ(m_Builder.Scale(), 1.0);
+    EXPECT_DOUBLE_EQ(m_Builder.Scale(), 0.5);
+    // The leaf told the host nothing, and the model that fails with it adds nothing.
+    EXPECT_TRUE(m_Element.Posted().empty());
+    EXPECT_TRUE(m_Element.Reports().empty());
+}
+
+// A diode block two levels down fails (the fit of its diodes finds no Y matrix): the block
+// reports its own error, and the ring and the mixer fail with it without a word of their own.
+TEST_F(ExtractionTest, ANestedBlocksFailureReachesTheHostInItsOwnWordsOnly)
+{
+    m_Math.Install();
+    qvnw::DefineFile(kMapPath, "SDIODE KExtract_MatrixFit 0 1e12\n");
+    Load();
+    EXPECT_EQ(Extract(L"BMC01"), E_FAIL);
+    EXPECT_EQ(PostedTexts(), (std::vector<std::wstring>{L"Element failed to calculate Y matrix "}));
+    EXPECT_TRUE(m_Element.Reports().empty());
+    EXPECT_FALSE(Logged("EndNetwork"));  // no network of the three was finished
+    EXPECT_EQ(m_Left, 0u);
 }
 
 TEST_F(ExtractionTest, KindOneFromTheInformationSourceKeepsTheElementPlainWithItsText)
@@ -349,10 +391,107 @@ TEST_F(ExtractionTest, KindOneFromTheInformationSourceKeepsTheElementPlainWithIt
 TEST_F(ExtractionTest, AScaleTheBuilderCannotGiveCountsAsOne)
 {
     m_Math.Install();
+    ASSERT_EQ(m_Builder.SetScale(0.5), S_OK);
     m_Builder.FailGetScale(true);
     Load();
     ASSERT_EQ(Extract(L"BMX01"), S_OK);
     EXPECT_EQ(Count("SetElementScale 1"), 5u);
+}
+
+TEST_F(ExtractionTest, NestedModelsUnderAScaleTheBuilderCannotGiveRunAtOne)
+{
+    m_Math.Install();
+    ASSERT_EQ(m_Builder.SetScale(0.5), S_OK);
+    m_Builder.FailGetScale(true);
+    Load(QVN_AGGREGATE_LIBRARY);
+    ASSERT_EQ(Extract(L"AGMIXER", {1e9, 2e9}, 2), S_OK);
+    // Set for the empty block, the quad and the quad's two blocks, and put back each time.
+    EXPECT_EQ(Count("SetScale 1"), 8u);
+    EXPECT_EQ(Count("SetElementScale 1"), 7u);
+    const auto& log = m_Builder.Log();
+    ASSERT_EQ(log.front(), "SetScale 0.5");  // the test's own
+    for (const auto& line : std::vector<std::string>(log.begin() + 1, log.end()))
+        if (line.rfind("SetScale ", 0) == 0 || line.rfind("SetElementScale ", 0) == 0) {
+            EXPECT_TRUE(line.ends_with(" 1")) << line;
+        }
+}
+
+TEST_F(ExtractionTest, AnExtractorMadeWithAnotherSuccessCodeIsKeptAndGivenBack)
+{
+    m_Math.Install();
+    m_Math.AnswerWith(kMatrixFit, S_FALSE);
+    qvnw::DefineFile(kMapPath, "SUBCKT KExtract_MatrixFit 0 0\n");
+    Load();
+    ASSERT_EQ(Extract(L"BMX01"), S_OK);
+    const standin::RecordingExtractor* fit = m_Math.OfKind(kMatrixFit);
+    ASSERT_NE(fit, nullptr);
+    EXPECT_EQ(fit->Writes(), 1);
+    EXPECT_FALSE(Logged("BeginElement \"SUBCKT\" 11: 1 2 3 7 11 6 10 5 9 4 8"));
+    m_Host.Unload(m_Module);
+    m_Module = nullptr;
+    EXPECT_EQ(m_Math.Referenced(), 0);
+}
+
+TEST_F(ExtractionTest, ANullBuilderIsRefusedWithNothingWrittenOrHeld)
+{
+    m_Math.Install();
+    Load();
+    m_Target = nullptr;
+    EXPECT_EQ(Extract(L"BMX01"), E_POINTER);
+    EXPECT_EQ(m_CallbackHeld, 0);
+    EXPECT_TRUE(m_Builder.Log().empty());
+    EXPECT_TRUE(m_Math.Requests().empty());  // no extractor made for it
+    EXPECT_TRUE(m_Element.Posted().empty());
+    EXPECT_EQ(m_Left, 0u);
+}
+
+// With bit 0x80 of the element's "AliasFlags" every nested network is written on its own
+// numbering, ports first and its internal nodes after; the bit is written back cleared.
+TEST_F(ExtractionTest, TheAliasBitPutsEveryNestedNetworkOnItsOwnNumbering)
+{
+    m_Math.Install();
+    Load(QVN_AGGREGATE_LIBRARY);
+    m_Element.SetProperty("AliasFlags", 0x81);
+    ASSERT_EQ(Extract(L"AGMIXER", {1e9, 2e9}, 2), S_OK);
+    EXPECT_EQ(m_Element.Property("AliasFlags"), 0x01);
+    std::vector<std::string> calls;
+    for (const auto& line : m_Builder.Log())
+        if (line.rfind("BeginElement ", 0) == 0 || line.rfind("BeginSubNetwork ", 0) == 0 ||
+            line.rfind("BeginNetwork ", 0) == 0 || line == "EndNetwork")
+            calls.push_back(line);
+    // The mixer's own network keeps its numbers; the quad's internal node is its 5, and each
+    // diode block's internal node its 3.
+    const std::vector<std::string> expected = {
+        "BeginNetwork 2: 1 2",
+        "BeginElement \"NPORT_F\" 6: 1 2 8 9 10 11",
+        "BeginSubNetwork 2: 1 2", "BeginNetwork 2: 1 2", "EndNetwork",
+        "BeginSubNetwork 4: 7 8 9 10", "BeginNetwork 4: 1 2 3 4",
+        "BeginElement \"SUBCKT\" 4: 3 4 5 0",
+        "BeginSubNetwork 2: 5 2", "BeginNetwork 2: 1 2",
+        "BeginElement \"NPORT_F\" 2: 3 2", "BeginElement \"SDIODE\" 2: 1 3", "EndNetwork",
+        "BeginSubNetwork 2: 1 5", "BeginNetwork 2: 1 2",
+        "BeginElement \"NPORT_F\" 2: 3 2", "BeginElement \"SDIODE\" 2: 1 3", "EndNetwork",
+        "EndNetwork",
+        "BeginElement \"SDIODE\" 2: 1 7",
+        "EndNetwork",
+    };
+    EXPECT_EQ(calls, expected);
+    EXPECT_TRUE(netlisttest::OffOwnNumbering(m_Builder.Log()).empty());
+}
+
+TEST_F(ExtractionTest, WithoutTheAliasBitNestedNetworksLieOnTheOuterNumbers)
+{
+    m_Math.Install();
+    Load(QVN_AGGREGATE_LIBRARY);
+    m_Element.SetProperty("AliasFlags", 0x01);
+    ASSERT_EQ(Extract(L"AGMIXER", {1e9, 2e9}, 2), S_OK);
+    EXPECT_EQ(m_Element.Property("AliasFlags"), 0x01);
+    EXPECT_TRUE(Logged("BeginElement \"SUBCKT\" 4: 9 10 12 0"));
+    EXPECT_EQ(netlisttest::OffOwnNumbering(m_Builder.Log()),
+              (std::vector<std::string>{"BeginElement \"SUBCKT\" 4: 9 10 12 0", "BeginSubNetwork 2: 12 8",
+                                        "BeginElement \"NPORT_F\" 2: 13 8", "BeginElement \"SDIODE\" 2: 12 13",
+                                        "BeginSubNetwork 2: 7 12", "BeginElement \"NPORT_F\" 2: 14 12",
+                                        "BeginElement \"SDIODE\" 2: 7 14"}));
 }
 
 }  // namespace

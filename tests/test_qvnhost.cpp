@@ -9,11 +9,14 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "netlist_log.h"
 #include "qvnhost_runner.h"
 
 namespace {
@@ -199,6 +202,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"missing_name", QVN_AGGREGATE_LIBRARY, "show", 2,
                   "usage: qvnhost [--library FILE] [load | list | show NAME |"},
         ErrorCase{"sweep_without_run", QVN_AGGREGATE_LIBRARY, "list --sweep 1e9", 2,
+                  "usage: qvnhost [--library FILE] [load | list | show NAME |"},
+        ErrorCase{"alias_flags_without_extract", QVN_AGGREGATE_LIBRARY, "run AGMIXER --alias-flags 0x80", 2,
+                  "usage: qvnhost [--library FILE] [load | list | show NAME |"},
+        ErrorCase{"alias_flags_not_a_number", QVN_AGGREGATE_LIBRARY, "extract AGMIXER --alias-flags 0x8g", 2,
                   "usage: qvnhost [--library FILE] [load | list | show NAME |"}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -211,6 +218,15 @@ TEST(QvnHost, RunsTheProductsFirstMixer)
                          "  [1] NET = \"$DLLDIR/../Model_Data/BMXD01.s11p\\\"")) << out.Text();
 }
 
+// A log that the driver printed before, word for word; empty when there is none.
+std::string Golden(const char* file)
+{
+    std::ifstream golden(std::string(QVN_GOLDEN_DIR "/") + file);
+    std::ostringstream text;
+    text << golden.rdbuf();
+    return text.str();
+}
+
 // The whole call sequence of the first mixer's extraction: terminals, the data block on its
 // eleven nodes with its two parameters, each diode newest first with its 71 parameters and its
 // record, the end of the netlist, and nothing left referenced.
@@ -218,16 +234,72 @@ TEST(QvnHost, ExtractsTheProductsFirstMixerCallByCall)
 {
     const Outcome out = RunHost(QVN_PRODUCT_LIBRARY, "extract BMX01");
     ASSERT_EQ(out.exitCode, 0) << out.Text();
-    std::ifstream golden(QVN_GOLDEN_DIR "/extract_bmx01.txt");
-    ASSERT_TRUE(golden) << "golden log missing";
-    std::ostringstream expected;
-    expected << golden.rdbuf();
-    EXPECT_EQ(out.Text(), expected.str());
+    const std::string expected = Golden("extract_bmx01.txt");
+    ASSERT_FALSE(expected.empty()) << "golden log missing";
+    EXPECT_EQ(out.Text(), expected);
 }
 
+// The crestaligne mixer whose element asks for nested numbering ("AliasFlags" bit 0x80): the
+// ring on its own four ports, each of its diode blocks on its own two, the data block on the
+// mixer's nodes; and the diodes' values, which the ring hands down from the mixer.
+TEST(QvnHost, ExtractsTheRingMixerOnNestedNumberingCallByCall)
+{
+    const Outcome out = RunHost(QVN_PRODUCT_LIBRARY, "extract BMC01 --alias-flags 0x80");
+    ASSERT_EQ(out.exitCode, 0) << out.Text();
+    const std::string expected = Golden("extract_bmc01_alias.txt");
+    ASSERT_FALSE(expected.empty()) << "golden log missing";
+    EXPECT_EQ(out.Text(), expected);
+    EXPECT_TRUE(netlisttest::OffOwnNumbering(out.lines).empty());
+}
+
+// Without the bit the extraction and the run stay on the mixer's numbers.
+TEST(QvnHost, WithoutTheAliasBitTheRingMixerKeepsItsOwnNumbers)
+{
+    const Outcome extracted = RunHost(QVN_PRODUCT_LIBRARY, "extract BMC01");
+    ASSERT_EQ(extracted.exitCode, 0) << extracted.Text();
+    EXPECT_TRUE(extracted.Has("BeginSubNetwork 2: 4 7")) << extracted.Text();
+    EXPECT_TRUE(extracted.Has("BeginElement \"SDIODE\" 2: 7 4")) << extracted.Text();
+    EXPECT_FALSE(netlisttest::OffOwnNumbering(extracted.lines).empty());
+    const Outcome cleared = RunHost(QVN_PRODUCT_LIBRARY, "extract BMC01 --alias-flags 0x7f");
+    EXPECT_EQ(cleared.Text(), extracted.Text());
+    const Outcome run = RunHost(QVN_PRODUCT_LIBRARY, "run BMC01");
+    ASSERT_EQ(run.exitCode, 0) << run.Text();
+    EXPECT_TRUE(run.Has("block DIC01 nodes 4 7 (depth 2)")) << run.Text();
+    EXPECT_TRUE(run.Has("component 0: SDIODE nodes 7 4 prefixes D ^")) << run.Text();
+}
+
+// A nested block with an internal node of its own: numbered after the block's ports.
+TEST(QvnHost, TheAliasBitNumbersANestedBlocksInternalNodeAfterItsPorts)
+{
+    const Outcome out = RunHost(QVN_AGGREGATE_LIBRARY, "extract AGMIXER --alias-flags 128");
+    ASSERT_EQ(out.exitCode, 0) << out.Text();
+    EXPECT_TRUE(out.Has("BeginElement \"SUBCKT\" 4: 3 4 5 0")) << out.Text();
+    EXPECT_TRUE(netlisttest::OffOwnNumbering(out.lines).empty()) << out.Text();
+}
+
+// The level reaches the extraction: with an extractor map beside the program that lists the
+// data block at level 3 only, level 3 fits it (the extractor writes at that level), level 1
+// finds no extractor and writes it plain.
 TEST(QvnHost, ExtractTakesALevelAndRefusesAWrongOne)
 {
-    EXPECT_TRUE(RunHost(QVN_PRODUCT_LIBRARY, "extract BMX01 --level 3").Has("extracted at level 3: S_OK"));
+    namespace fs = std::filesystem;
+    std::string folder = (fs::temp_directory_path() / "qvnhost-level-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const fs::path program = fs::path(folder) / "qvnhost";
+    fs::copy_file(QVN_QVNHOST, program);
+    std::ofstream(fs::path(folder) / "Extract_map.txt") << "SUBCKT KExtract_MatrixFit 3 0\n";
+
+    const Outcome three = RunHost(QVN_PRODUCT_LIBRARY, "extract BMX01 --level 3", program.string());
+    EXPECT_EQ(three.exitCode, 0) << three.Text();
+    EXPECT_TRUE(three.Has("extracted at level 3: S_OK")) << three.Text();
+    EXPECT_TRUE(three.Has("extractor kind 10: 0 frequencies, 0 points, written at level 3")) << three.Text();
+    EXPECT_FALSE(three.Has("BeginElement \"SUBCKT\" 11: 1 2 3 7 11 6 10 5 9 4 8")) << three.Text();
+    const Outcome one = RunHost(QVN_PRODUCT_LIBRARY, "extract BMX01 --level 1", program.string());
+    EXPECT_EQ(one.exitCode, 0) << one.Text();
+    EXPECT_TRUE(one.Has("BeginElement \"SUBCKT\" 11: 1 2 3 7 11 6 10 5 9 4 8")) << one.Text();
+    EXPECT_FALSE(one.Has("extractor kind 10: 0 frequencies, 0 points, written at level 1")) << one.Text();
+    fs::remove_all(folder);
+
     EXPECT_EQ(RunHost(QVN_PRODUCT_LIBRARY, "extract BMX01 --level x").exitCode, 2);
     EXPECT_EQ(RunHost(QVN_PRODUCT_LIBRARY, "run BMX01 --level 1").exitCode, 2);
 }

@@ -75,7 +75,7 @@ void KElectModel::ReportCaught(const char* fatalSuffix, const wchar_t* unexpecte
             ShowFatalError(text.c_str());
             ReportFatalError(WideForReport(text.c_str()));
         } catch (std::exception& e) {
-            ReportError(WideForReport(e.what()));
+            if (std::strcmp(e.what(), kKeepErrorText) != 0) ReportError(WideForReport(e.what()));
         } catch (...) {
             ReportError(unexpectedText);
         }
@@ -474,6 +474,7 @@ HRESULT QVN_STDCALL KElectModel::CanExtract() { return S_FALSE; }
 HRESULT QVN_STDCALL KElectModel::ExtractModel(IKNetlistBuilder* builder, int32_t level, IUnknown* callback)
 {
     return Guarded(" in ExtractModel", L"Unexpected exception in ExtractModel", [&]() -> HRESULT {
+        if (!builder) return E_POINTER;
         m_ExtractCallback = callback;
         DoExtractModel(builder, level);
         return S_OK;

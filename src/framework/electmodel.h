@@ -18,6 +18,10 @@
 
 namespace qvn {
 
+// The text of the error that ends an operation after a model inside it has reported its own
+// failure: it ends the operation without a report of its own.
+inline constexpr char kKeepErrorText[] = "KEEP_ERROR";
+
 class KBinnedSetAccess;
 class KCacheKey;
 class KParamAccess;
@@ -183,7 +187,8 @@ public:
     const char* FormatRange(const char* relation, const char* name, double value, double limit, int32_t unitCode);
 
 protected:
-    // Runs a host-called operation; every exception ends in a report and E_FAIL.
+    // Runs a host-called operation; every exception ends in a report and E_FAIL, except the
+    // kept error, whose report was made where it arose.
     template <class Body>
     HRESULT Guarded(const char* fatalSuffix, const wchar_t* unexpectedText, Body&& body);
     void ReportCaught(const char* fatalSuffix, const wchar_t* unexpectedText);

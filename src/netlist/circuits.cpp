@@ -150,8 +150,9 @@ void WriteLossyLineSection(double L, double C, double R, double G, IKNetlistBuil
     b->BeginNetwork(2, ports);
     WriteSectionElements(L, C, R, b);
     if (G > 1e-6) {
-        // The shunt conductance split between the ports, as the capacitance is.
-        const double shunt = 1.0 / (2.0 * G);
+        // The shunt conductance split between the ports as the capacitance is: G/2 at each
+        // end, a resistance of 2/G.
+        const double shunt = 2.0 / G;
         b->AddResistor(1, 0, shunt);
         b->AddResistor(2, 0, shunt);
     }

@@ -23,11 +23,11 @@ const NetExtractorKind kNetExtractorKinds[13] = {
 ExtractorsHolder::ExtractorsHolder()
 {
     for (const NetExtractorKind& row : kNetExtractorKinds) {
-        // Each row starts from null and keeps its extractor only on success: a failed call
-        // must not leave another row's pointer under this name.
+        // Each row starts from null and keeps what any success code hands over, whose
+        // reference is then the holder's; a failed call leaves no pointer under this name.
         void* p = nullptr;
         HRESULT hr = CreateNetExtractor(row.kind, &p);
-        m_Extractors[row.className] = hr == S_OK && p ? static_cast<IKNetworkExtractor*>(p) : nullptr;
+        m_Extractors[row.className] = SUCCEEDED(hr) && p ? static_cast<IKNetworkExtractor*>(p) : nullptr;
     }
 }
 

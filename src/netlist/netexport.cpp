@@ -1,6 +1,7 @@
 #include "netlist/netexport.h"
 
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "foundation/matrix.h"
 #include "foundation/numeric.h"
 #include "framework/component.h"
+#include "framework/electmodel.h"
 #include "framework/paramdata.h"
 #include "netlist/extractors.h"
 #include "qvn/netbuilder.h"
@@ -76,7 +78,7 @@ bool ExtractNested(IKNetlistBuilder* builder, int32_t level, IUnknown* callback,
     HRESULT hr = extract->ExtractModel(builder, level, callback);
     builder->SetScale(s);
     // The nested model has reported its own failure; the outer extraction fails with it.
-    if (FAILED(hr)) throw std::runtime_error("KEEP_ERROR");
+    if (FAILED(hr)) throw std::runtime_error(kKeepErrorText);
     return true;
 }
 
@@ -93,17 +95,19 @@ void ExtractFitted(IKNetlistBuilder* builder, int32_t level, IKNetworkExtractor*
         }
     }
     extractor->SetFrequencies(m, freqs);
-    KCmplxMtxData y(1, 1, true);
+    // Scaled in copies, since the model's own matrix may be its cached result; each point's
+    // copy stays until the extractor has written its circuit, which may read them only then.
+    std::vector<std::unique_ptr<KCmplxMtxData>> copies;
+    copies.reserve(static_cast<size_t>(m));
     for (int32_t i = 0; i < m; ++i) {
         complex** rows = nullptr;
         int32_t k = 0;
         KSweepIndex point(i, 0);
         HRESULT hr = model->GetYMatrix(&point, &rows, &k);
         if (FAILED(hr) || !rows || k < 1) throw std::runtime_error("Element failed to calculate Y matrix ");
-        // Scaled in a copy: the model's own matrix may be its cached result.
         double b = BuilderScale(builder);
         bool scale = !NearlyEqual(b, 1.0, 0.0);
-        y.Resize(k, k);
+        auto& y = *copies.emplace_back(std::make_unique<KCmplxMtxData>(k, k, true));
         for (int32_t r = 1; r <= k; ++r)
             for (int32_t c = 1; c <= k; ++c) y(r, c) = scale ? rows[r][c] * b : rows[r][c];
         complex** copy = nullptr;
