@@ -375,6 +375,12 @@ TEST(MappingHelpers, PhasesAndReferences)
     EXPECT_EQ(name, "R1");
     EXPECT_EQ(n, 3);
     EXPECT_FALSE(qvn::ParseCurrentRef("I3()", &name, &n));
+    EXPECT_TRUE(qvn::ParseCurrentRef(" I 4 ( Q7 ) ", &name, &n));
+    EXPECT_EQ(name, "Q7");
+    EXPECT_EQ(n, 4);
+    EXPECT_FALSE(qvn::ParseCurrentRef("I(R1)", &name, &n));  // no number
+    EXPECT_FALSE(qvn::ParseVoltageRef("V(99999999999)", &n));
+    EXPECT_EQ(n, 4);  // untouched by a refusal
 }
 
 // A transform whose item step is the test's, to reach the helpers a transform has during a call.
@@ -598,6 +604,51 @@ TEST_F(TransformerTest, AMergedPairIsTransformedAndLetGo)
     EXPECT_EQ(out->Release(), 0u);
     EXPECT_EQ(source->Release(), 0u);
     EXPECT_EQ(model->Release(), 0u);
+}
+
+TEST_F(TransformerTest, TheFileTagListAndTheValueHolderAnswerTheirOwnIdentifiers)
+{
+    qvn::CFileTagList tags;
+    void* out = nullptr;
+    EXPECT_EQ(tags.QueryInterface(qvn::kIID_CFileTagList, &out), S_OK);
+    EXPECT_EQ(out, static_cast<IUnknown*>(&tags));
+    EXPECT_EQ(tags.QueryInterface(qvn::kIID_CValueHolder, &out), E_NOINTERFACE);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_TRUE(m_Host.Asserts().empty());
+    EXPECT_EQ(tags.QueryInterface(qvn::kIID_IUnknown, nullptr), E_POINTER);
+    ASSERT_EQ(m_Host.Asserts().size(), 1u);
+    EXPECT_EQ(m_Host.Asserts()[0].text, "ppvObject");
+    EXPECT_EQ(m_Host.Asserts()[0].line, 689);
+    tags.AppendTag("a.s2p", nullptr);
+    tags.AppendTag(nullptr, "b");
+    int32_t count = 0;
+    EXPECT_EQ(tags.GetTagCount(&count), S_OK);
+    EXPECT_EQ(count, 2);
+    const char* first = nullptr;
+    const char* second = nullptr;
+    EXPECT_EQ(tags.GetTag(1, &first, &second), S_OK);
+    EXPECT_STREQ(first, "");
+    EXPECT_STREQ(second, "b");
+    EXPECT_EQ(tags.GetTag(0, nullptr, &second), E_POINTER);
+    int32_t setting = 0;
+    EXPECT_EQ(tags.SetSetting(2, 9), S_OK);
+    EXPECT_EQ(tags.SetSetting(3, 9), S_FALSE);
+    EXPECT_EQ(tags.GetSetting(2, &setting), S_OK);
+    EXPECT_EQ(setting, 9);
+    EXPECT_EQ(tags.GetSetting(0, &setting), S_FALSE);
+    tags.RemoveAllTags();
+    tags.GetTagCount(&count);
+    EXPECT_EQ(count, 0);
+
+    qvn::CValueHolder holder;
+    EXPECT_EQ(holder.QueryInterface(qvn::kIID_CValueHolder, &out), S_OK);
+    EXPECT_EQ(holder.AddRef(), 2u);
+    double value = 0.0;
+    EXPECT_EQ(holder.SetValue(0, 2.5), S_OK);
+    EXPECT_EQ(holder.SetValue(1, 7.0), S_FALSE);
+    EXPECT_EQ(holder.GetValue(0, &value), S_OK);
+    EXPECT_EQ(value, 2.5);
+    EXPECT_EQ(holder.GetValue(1, &value), S_FALSE);
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 #include "netlist/netmap.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "foundation/module.h"
@@ -11,6 +9,7 @@
 #include "foundation/textbuf.h"
 #include "netlist/item_sites.h"
 #include "netlist/nethelpers.h"
+#include "netlist/scanner.h"
 #include "netlist/simoptions.h"
 #include "netlist/transform.h"
 
@@ -317,26 +316,16 @@ bool PhaseToDelay(const double* frequency, double* phase, double* delay)
 }
 
 namespace {
-void Skip(const char*& p)
+using scan::AcceptAny;
+using scan::AcceptChar;
+using scan::ParseDecimal;
+using scan::SkipSpaces;
+
+// The character after white space.
+bool Token(const char*& p, char c)
 {
-    while (*p && std::isspace(static_cast<unsigned char>(*p))) ++p;
-}
-bool Accept(const char*& p, char c)
-{
-    Skip(p);
-    if (*p != c) return false;
-    ++p;
-    return true;
-}
-bool Decimal(const char*& p, int& out)
-{
-    Skip(p);
-    char* end = nullptr;
-    const long v = std::strtol(p, &end, 10);
-    if (end == p || v < INT32_MIN || v > INT32_MAX) return false;
-    out = static_cast<int>(v);
-    p = end;
-    return true;
+    SkipSpaces(p);
+    return AcceptChar(p, c);
 }
 }  // namespace
 
@@ -344,8 +333,10 @@ bool ParseVoltageRef(const char* text, int* out)
 {
     if (!text) return false;
     const char* p = text;
-    int n = 0;
-    if (!Accept(p, 'V') || !Accept(p, '(') || !Decimal(p, n) || !Accept(p, ')')) return false;
+    int32_t n = 0;
+    if (!Token(p, 'V') || !Token(p, '(')) return false;
+    SkipSpaces(p);
+    if (!ParseDecimal(p, n) || !Token(p, ')')) return false;
     *out = n;
     return true;
 }
@@ -354,15 +345,17 @@ bool ParseCurrentRef(const char* text, std::string* name, int* out)
 {
     if (!text) return false;
     const char* p = text;
-    int n = 0;
-    if (!Accept(p, 'I') || !Decimal(p, n) || !Accept(p, '(')) return false;
-    Skip(p);
-    const char* q = p;
-    while (*q && !std::isspace(static_cast<unsigned char>(*q)) && *q != ')') ++q;
-    if (q == p) return false;
-    std::string found(p, q);
-    p = q;
-    if (!Accept(p, ')')) return false;
+    int32_t n = 0;
+    if (!Token(p, 'I')) return false;
+    SkipSpaces(p);
+    if (!ParseDecimal(p, n) || !Token(p, '(')) return false;
+    SkipSpaces(p);
+    const char* begin = p;
+    while (*p != ')' && !scan::IsSpace(*p) && AcceptAny(p)) {
+    }
+    if (p == begin) return false;
+    std::string found(begin, p);
+    if (!Token(p, ')')) return false;
     *out = n;
     *name = found;
     return true;
@@ -428,7 +421,7 @@ HRESULT CFileTagList::RemoveAllTags()
 
 void CFileTagList::AppendTag(const char* first, const char* second)
 {
-    m_tags.emplace_back(first ? first : "", second ? second : "");
+    m_tags.emplace_back(first, second);
 }
 
 HRESULT CValueHolder::QueryInterface(REFIID riid, void** out)
