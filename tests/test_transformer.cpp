@@ -2,8 +2,10 @@
 // objects, driven in-process with the stand-in host's factories behind them.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <sstream>
+#include <type_traits>
 
 #include "netitems.h"
 #include "sim_options.h"
@@ -451,19 +453,31 @@ INSTANTIATE_TEST_SUITE_P(
                       CompleteCase{"OtherSimulatorNoSuffix", "VORAN", "LEVEL", 3.0, "Dev"}),
     [](const auto& info) { return std::string(info.param.label); });
 
-// The object of a sweep entry, laid out by hand: its table has no IUnknown part, the sweep's
-// number is in the second slot, and every other slot answers a number of its own.
-template <int Slot>
-HRESULT QVN_STDCALL SweepSlot(void*, int32_t* out)
-{
-    *out = Slot == 1 ? 7 : 100 + Slot;
-    return S_OK;
-}
-using SweepSlotFn = HRESULT(QVN_STDCALL*)(void*, int32_t*);
-const SweepSlotFn kSweepSlots[4] = {&SweepSlot<0>, &SweepSlot<1>, &SweepSlot<2>, &SweepSlot<3>};
-struct HandMadeSweepEntry {
-    const SweepSlotFn* table = kSweepSlots;
+// The object of a sweep entry: no IUnknown part, the sweep's number in its second slot.
+class SweepEntry : public IKSweepEntry {
+public:
+    HRESULT QVN_STDCALL SweepReserved1() override { return E_NOTIMPL; }
+    HRESULT QVN_STDCALL GetSweepNumber(int32_t* out) override
+    {
+        *out = 7;
+        return S_OK;
+    }
 };
+static_assert(!std::is_base_of_v<IUnknown, IKSweepEntry>);
+
+TEST(SweepEntry, TheSweepsNumberIsTheSecondSlotOfTheTable)
+{
+    SweepEntry entry;
+    // Read from the table itself, as the host's caller sees it, not through the declaration.
+    void* const* table = nullptr;
+    std::memcpy(&table, static_cast<void*>(&entry), sizeof table);
+    using Slot = HRESULT(QVN_STDCALL*)(IKSweepEntry*, int32_t*);
+    Slot second = nullptr;
+    std::memcpy(&second, &table[1], sizeof second);
+    int32_t n = 0;
+    EXPECT_EQ(second(&entry, &n), S_OK);
+    EXPECT_EQ(n, 7);
+}
 
 std::string Text(const KVarData& v)
 {
@@ -481,10 +495,10 @@ double Real(const KVarData& v)
 
 TEST_F(TransformerTest, ASweepValueNamesTheSweepOfItsListEntry)
 {
-    HandMadeSweepEntry entry;
+    SweepEntry entry;
     int tokens[3] = {};
     standin::HostTransformContext context;
-    context.sweepObject = reinterpret_cast<IKSweepEntry*>(&entry);
+    context.sweepObject = &entry;
     std::vector<KVarData> values;
     Probe probe;
     probe.body = [&](Probe& self, qvn::KNetlistItem&) {
