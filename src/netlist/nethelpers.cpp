@@ -67,9 +67,9 @@ std::string BuildIdString(IKNetlistElement* element)
     const std::string text = raw;
     const size_t slash = text.rfind('\\');
     if (slash != std::string::npos) {
-        id = "_" + text.substr(0, slash + 1);
-        for (char& c : id)
-            if (c == '\\') c = '_';
+        id.reserve(slash + 2);
+        id.push_back('_');
+        for (size_t i = 0; i <= slash; ++i) id.push_back(text[i] == '\\' ? '_' : text[i]);
     }
     const size_t dot = text.find('.');
     const std::string tail = dot == std::string::npos ? std::string() : text.substr(dot + 1);

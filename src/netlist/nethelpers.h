@@ -102,7 +102,7 @@ private:
     std::string m_id;
     const char* m_text1 = nullptr;
     const char* m_text2 = nullptr;
-    bool m_option2 = false;
+    [[maybe_unused]] bool m_option2 = false;  // nothing sets or reads it yet
 };
 
 // Typed reads of a host parameter at the first point; false when it is missing, of another
