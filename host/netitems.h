@@ -85,7 +85,8 @@ public:
     std::vector<std::string> errors, warnings;
 };
 
-// The context of one translation: a frequency, a temperature, named variables and a client.
+// The context of one translation: a frequency, a temperature, named variables, a client, and
+// when a test sets them an option set, a lent item and a sweep list.
 class HostTransformContext : public IKTransformContext {
 public:
 #define QVN_HOST_CONTEXT_SLOT(n) \
