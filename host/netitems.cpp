@@ -300,11 +300,11 @@ HRESULT HostTransformContext::GetTemperature(double* out)
     return S_OK;
 }
 
-HRESULT HostTransformContext::GetOptionSet(void** out)
+HRESULT HostTransformContext::GetOptionSet(IUserOptions** out)
 {
     ++optionSetRequests;
-    *out = nullptr;
-    return E_NOTIMPL;
+    *out = optionSet;
+    return optionSet ? S_OK : E_NOTIMPL;
 }
 
 HRESULT HostTransformContext::GetVariableReader(IKVariableReader** out)
@@ -327,8 +327,8 @@ HRESULT HostTransformContext::QueryFlag(int32_t) { return S_FALSE; }
 
 HRESULT HostTransformContext::GetItem(int32_t, int32_t, IKNetlistItem** out)
 {
-    *out = nullptr;
-    return E_FAIL;
+    *out = item;
+    return item ? S_OK : E_FAIL;
 }
 
 HRESULT HostTransformContext::GetIndexFor(int32_t* out, const double*, int32_t count, int32_t)
@@ -337,17 +337,18 @@ HRESULT HostTransformContext::GetIndexFor(int32_t* out, const double*, int32_t c
     return S_OK;
 }
 
-HRESULT HostTransformContext::GetSweepObject(void*, IUnknown** out)
+HRESULT HostTransformContext::GetSweepObject(void* entry, IKSweepEntry** out)
 {
-    *out = nullptr;
-    return E_FAIL;
+    sweepEntriesAsked.push_back(entry);
+    *out = sweepObject;
+    return sweepObject ? S_OK : E_FAIL;
 }
 
 HRESULT HostTransformContext::GetSweepList(void** list, int32_t* count)
 {
-    *list = nullptr;
-    *count = 0;
-    return E_FAIL;
+    *list = hasSweepList ? sweepList.data() : nullptr;
+    *count = hasSweepList ? static_cast<int32_t>(sweepList.size()) : 0;
+    return hasSweepList ? S_OK : E_FAIL;
 }
 
 HRESULT HostTransformContext::GetClient(ITransformClient** out)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "qvn/simoptions.h"
 #include "qvn/transformer.h"
 
 namespace standin {
@@ -119,7 +120,8 @@ public:
     std::vector<std::string> errors, warnings;
 };
 
-// The context of one translation: a frequency, a temperature, named variables and a client.
+// The context of one translation: a frequency, a temperature, named variables, a client, and
+// when a test sets them an option set, a lent item and a sweep list.
 class HostTransformContext : public IKTransformContext {
 public:
 #define QVN_HOST_CONTEXT_SLOT(n) \
@@ -133,13 +135,13 @@ public:
     HRESULT QVN_STDCALL GetCount(int32_t* out) override;
     HRESULT QVN_STDCALL GetFrequency(double* out) override;
     HRESULT QVN_STDCALL GetTemperature(double* out) override;
-    HRESULT QVN_STDCALL GetOptionSet(void** out) override;
+    HRESULT QVN_STDCALL GetOptionSet(IUserOptions** out) override;
     HRESULT QVN_STDCALL GetVariableReader(IKVariableReader** out) override;
     HRESULT QVN_STDCALL GetVariable(const char* name, double* out) override;
     HRESULT QVN_STDCALL QueryFlag(int32_t value) override;
     HRESULT QVN_STDCALL GetItem(int32_t a, int32_t b, IKNetlistItem** out) override;
     HRESULT QVN_STDCALL GetIndexFor(int32_t* out, const double* values, int32_t count, int32_t zero) override;
-    HRESULT QVN_STDCALL GetSweepObject(void* entry, IUnknown** out) override;
+    HRESULT QVN_STDCALL GetSweepObject(void* entry, IKSweepEntry** out) override;
     HRESULT QVN_STDCALL GetSweepList(void** list, int32_t* count) override;
     HRESULT QVN_STDCALL GetClient(ITransformClient** out) override;
     HRESULT QVN_STDCALL GetEnvironment(IUnknown** out) override;
@@ -149,6 +151,15 @@ public:
     std::vector<std::pair<std::string, double>> variables;
     ITransformClient* client = nullptr;
     int optionSetRequests = 0;
+    // The option set handed out, when set.
+    IUserOptions* optionSet = nullptr;
+    // The item lent for every pair of values.
+    IKNetlistItem* item = nullptr;
+    // The sweep list, when there is one, and the object given for each of its entries.
+    bool hasSweepList = false;
+    std::vector<void*> sweepList;
+    IKSweepEntry* sweepObject = nullptr;
+    std::vector<void*> sweepEntriesAsked;
 };
 
 }  // namespace standin

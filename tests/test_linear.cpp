@@ -136,6 +136,37 @@ TEST_F(LinearTest, ABranchIsComputedAtEveryRequest)
     EXPECT_EQ(m_Api->computes(kLinBranch), 3);
 }
 
+TEST_F(LinearTest, AShellModelHandsOutItsShellWhichCountsWithTheModel)
+{
+    IKElectModel* model = Create(L"LNSHELL");
+    ASSERT_NE(model, nullptr);
+    auto* shell = Query<IKQuerryShell>(model, qvn::kIID_IKQuerryShell);
+    ASSERT_NE(shell, nullptr);
+    EXPECT_NE(static_cast<void*>(shell), static_cast<void*>(model));  // a sub-object of its own
+    EXPECT_EQ(shell->QueryShell(), kShellAnswer);
+    EXPECT_EQ(shell->AddRef(), 3u);  // the factory's, the query's and this one, on the model
+    EXPECT_EQ(model->Release(), 2u);
+    auto* again = Query<IKElectModel>(shell, qvn::kIID_IKElectModel);
+    EXPECT_EQ(again, model);
+    EXPECT_EQ(again->Release(), 2u);
+    EXPECT_EQ(shell->Release(), 1u);
+    // Other identifiers are the electrical model's.
+    void* out = &out;
+    EXPECT_EQ(model->QueryInterface(qvn::kIID_IKReportOpPoint, &out), E_NOINTERFACE);
+    EXPECT_EQ(out, nullptr);
+    auto* extract = Query<IKExtract_ModelEx>(model, qvn::kIID_IKExtract_ModelEx);
+    ASSERT_NE(extract, nullptr);
+    extract->Release();
+    EXPECT_TRUE(m_Host.Asserts().empty());
+    EXPECT_EQ(model->QueryInterface(qvn::kIID_IKQuerryShell, nullptr), E_POINTER);
+    ASSERT_EQ(m_Host.Asserts().size(), 1u);
+    EXPECT_EQ(m_Host.Asserts()[0].text, "ppvObject");
+    EXPECT_EQ(m_Host.Asserts()[0].kind, "CF");
+    auto params = BranchParams(0.02, 0.0);
+    ASSERT_EQ(model->Initialize(m_Sweep.get(), &params, &m_Element), S_OK);
+    EXPECT_EQ(YAt(model, 1), Branch(Value(0.02, 0.0)));
+}
+
 TEST_F(LinearTest, AMemoryCacheComputesOncePerPreparationWhileTheElementIsClean)
 {
     IKElectModel* model = Create(L"LNCACHE");

@@ -103,8 +103,7 @@ TEST_F(NetExportTest, UsesTheHostsTransformerAndWithdrawsFromItAtUnload)
     Unload();
     ASSERT_EQ(host->registrations.size(), 2u);
     EXPECT_EQ(host->registrations[1].object, nullptr);  // no pointer into the unloaded library
-    IKTransFormObject* found = nullptr;
-    EXPECT_EQ(host->FindTransformObject("First_Model_Name_Here", &found), S_FALSE);
+    EXPECT_EQ(host->registrations[1].name, "First_Model_Name_Here");
     item->Release();
 }
 

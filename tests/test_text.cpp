@@ -62,6 +62,18 @@ TEST(TextBufferTest, FormatAfterGrowthStartsAgainInline)
     EXPECT_STREQ(b, "42");
 }
 
+TEST(TextBufferTest, AppendFormatAddsToTheTextAlsoWhenItGrows)
+{
+    KTextBuffer<char, 128> b(true);
+    b.Format("%s", "NMOS");
+    b.AppendFormat("_L%d", 49);
+    EXPECT_STREQ(b, "NMOS_L49");
+    EXPECT_TRUE(b.IsInline());
+    b.AppendFormat("%s%c", Repeat('w', 200).c_str(), '!');
+    EXPECT_EQ(std::string(b), "NMOS_L49" + Repeat('w', 200) + "!");
+    EXPECT_EQ(b.Capacity(), 256);
+}
+
 #ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST(TextBufferTest, OverflowWarnsOnlyWithoutTheNoWarnFlag)
 {

@@ -2,9 +2,14 @@
 // objects, driven in-process with the stand-in host's factories behind them.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <sstream>
+#include <type_traits>
 
 #include "netitems.h"
+#include "sim_options.h"
+#include "transformers.h"
 #include "netlist/extinfo.h"
 #include "netlist/itemtransformer.h"
 #include "netlist/netmap.h"
@@ -97,6 +102,7 @@ struct TransformCase {
     double level;
     HRESULT result;
     bool reachesObject;
+    const char* modelDefinition = "Dev";
 };
 
 class TransformItemTable : public TransformerTest, public ::testing::WithParamInterface<TransformCase> {};
@@ -108,7 +114,7 @@ TEST_P(TransformItemTable, LooksTheNameUpAsTheSimulatorWants)
     m_T.RegisterTransformObject("Dev", &plain);
     m_T.RegisterTransformObject("DEV_L49", &hspice);
     auto* item = new standin::HostNetlistItem("Dev", c.id);
-    auto* model = new standin::HostNetlistItem("Dev", "");
+    auto* model = new standin::HostNetlistItem(c.modelDefinition, "");
     model->Param("Level", KVarData(c.level));
     IKNetlistItem* out = reinterpret_cast<IKNetlistItem*>(8);
     EXPECT_EQ(m_T.TransformItem(item, &out, c.withModel ? model : nullptr, 0, nullptr, c.simulator), c.result);
@@ -128,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TransformCase{"HSpiceLevelZeroUpperCaseNotFound", "HSpice", "M1", true, 0.0, E_INVALIDARG, false},
                       TransformCase{"HSpiceSubcircuitWithoutModel", "HSpice", "X1", false, 0.0, E_INVALIDARG, false},
                       TransformCase{"HSpiceLevelBeyondIntegers", "HSpice", "M1", true, 3e9, E_INVALIDARG, false},
-                      TransformCase{"NoObject", "VORAN", "U1", true, 0.0, S_OK, true},
+                      // The model's definition is the one looked up, and nothing is registered under it.
+                      TransformCase{"NoObject", "VORAN", "U1", true, 0.0, E_INVALIDARG, false, "Other"},
                       TransformCase{"NullSimulator", nullptr, "X1", false, 0.0, S_OK, true}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -352,8 +359,10 @@ TEST(MappingHelpers, PhasesAndReferences)
         double phase, delay, phaseAfter;
     };
     const double f = 1e9;
+    // A phase without a delay is left as it was: -360, 720 and 1e-13 tell that from a phase set to 0.
     for (const Case& c : {Case{90, 0.25e-9, 180}, Case{270, 0.25e-9, 0}, Case{-90, 0.25e-9, 0}, Case{0, 0, 0},
-                          Case{450, 0.25e-9, 180}}) {
+                          Case{450, 0.25e-9, 180}, Case{-360, 0, -360}, Case{720, 0, 720}, Case{1e-13, 0, 1e-13},
+                          Case{360, 0, 360}}) {
         double phase = c.phase, delay = -1;
         EXPECT_TRUE(qvn::PhaseToDelay(&f, &phase, &delay));
         EXPECT_NEAR(delay, c.delay, 1e-21) << c.phase;
@@ -368,6 +377,292 @@ TEST(MappingHelpers, PhasesAndReferences)
     EXPECT_EQ(name, "R1");
     EXPECT_EQ(n, 3);
     EXPECT_FALSE(qvn::ParseCurrentRef("I3()", &name, &n));
+    EXPECT_TRUE(qvn::ParseCurrentRef(" I 4 ( Q7 ) ", &name, &n));
+    EXPECT_EQ(name, "Q7");
+    EXPECT_EQ(n, 4);
+    EXPECT_FALSE(qvn::ParseCurrentRef("I(R1)", &name, &n));  // no number
+    EXPECT_FALSE(qvn::ParseVoltageRef("V(99999999999)", &n));
+    EXPECT_EQ(n, 4);  // untouched by a refusal
+}
+
+// A transform whose item step is the test's, to reach the helpers a transform has during a call.
+class Probe : public qvn::KTransformObjImp {
+public:
+    std::function<qvn::KNetlistItem*(Probe&, qvn::KNetlistItem&)> body;
+    qvn::KNetlistItem* TransformItem(qvn::KNetlistItem& source) override { return body(*this, source); }
+};
+
+std::vector<std::string> ParamNames(IKNetlistItem* item)
+{
+    std::vector<std::string> names;
+    int32_t count = 0;
+    item->GetParamCount(&count);
+    for (int32_t i = 0; i < count; ++i) {
+        IKNetlistParam* p = nullptr;
+        const char* name = nullptr;
+        item->GetParam(i, &p);
+        p->GetName(&name);
+        names.push_back(name ? name : "");
+    }
+    return names;
+}
+
+struct CompleteCase {
+    const char* label;
+    const char* simulator;
+    const char* levelName;
+    double level;
+    const char* asked;  // the model name the simulator's defaults are asked for
+};
+
+class CompleteModelTable : public TransformerTest, public ::testing::WithParamInterface<CompleteCase> {};
+
+// The HSpice naming of a model, which no item reaches through the transformer's look-up.
+TEST_P(CompleteModelTable, AsksTheDefaultsOfTheModelNamedAsTheSimulatorWants)
+{
+    const CompleteCase& c = GetParam();
+    // The host's defaults service is found under the simulator's name as given.
+    standin::HostSimulatorDefaults& defaults = m_Host.Transformers().Defaults(c.simulator);
+    defaults.models.clear();
+    defaults.models[c.asked] = {KVarParam("TOX", KVarData(4.1e-9)), KVarParam("W", KVarData(9.0))};
+    qvn::KTransformObjImp_basic_VORAN object(nullptr, "Dev");
+    auto* item = new standin::HostNetlistItem("Dev", "M1");
+    item->Param(c.levelName, KVarData(c.level)).Param("W", KVarData(2.0));
+    IKNetlistItem* out = nullptr;
+    ASSERT_EQ(object.TransformEx(item, &out, nullptr, 0, nullptr, nullptr, c.simulator), S_OK);
+    EXPECT_EQ(defaults.asked, (std::vector<std::string>{c.asked}));
+    // The default the item lacks is added; the one it has keeps the item's value.
+    EXPECT_EQ(ParamNames(out), (std::vector<std::string>{c.levelName, "W", "TOX", ""}));
+    IKNetlistParam* w = nullptr;
+    double value = 0.0;
+    out->GetParam(1, &w);
+    w->GetDouble(0, &value);
+    EXPECT_EQ(value, 2.0);
+    out->Release();
+    item->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CompleteModelTable,
+    ::testing::Values(CompleteCase{"Level49", "HSpice", "LEVEL", 49.0, "Dev_L49"},
+                      CompleteCase{"LevelTruncated", "HSpice", "LEVEL", 3.9, "Dev_L3"},
+                      CompleteCase{"SimulatorNameInAnyCase", "hspice", "LEVEL", 3.0, "Dev_L3"},
+                      CompleteCase{"LowerCaseLevelNotTaken", "HSpice", "level", 3.0, "Dev"},
+                      CompleteCase{"LevelZeroNoSuffix", "HSpice", "LEVEL", 0.0, "Dev"},
+                      CompleteCase{"NegativeLevelNoSuffix", "HSpice", "LEVEL", -2.0, "Dev"},
+                      CompleteCase{"OtherSimulatorNoSuffix", "VORAN", "LEVEL", 3.0, "Dev"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// The object of a sweep entry: no IUnknown part, the sweep's number in its second slot.
+class SweepEntry : public IKSweepEntry {
+public:
+    HRESULT QVN_STDCALL SweepReserved1() override { return E_NOTIMPL; }
+    HRESULT QVN_STDCALL GetSweepNumber(int32_t* out) override
+    {
+        *out = 7;
+        return S_OK;
+    }
+};
+static_assert(!std::is_base_of_v<IUnknown, IKSweepEntry>);
+
+TEST(SweepEntry, TheSweepsNumberIsTheSecondSlotOfTheTable)
+{
+    SweepEntry entry;
+    // Read from the table itself, as the host's caller sees it, not through the declaration.
+    void* const* table = nullptr;
+    std::memcpy(&table, static_cast<void*>(&entry), sizeof table);
+    using Slot = HRESULT(QVN_STDCALL*)(IKSweepEntry*, int32_t*);
+    Slot second = nullptr;
+    std::memcpy(&second, &table[1], sizeof second);
+    int32_t n = 0;
+    EXPECT_EQ(second(&entry, &n), S_OK);
+    EXPECT_EQ(n, 7);
+}
+
+std::string Text(const KVarData& v)
+{
+    const char* text = nullptr;
+    v.GetString(0, &text);
+    return text ? text : "";
+}
+
+double Real(const KVarData& v)
+{
+    double d = 0.0;
+    v.GetDouble(0, &d);
+    return d;
+}
+
+TEST_F(TransformerTest, ASweepValueNamesTheSweepOfItsListEntry)
+{
+    SweepEntry entry;
+    int tokens[3] = {};
+    standin::HostTransformContext context;
+    context.sweepObject = &entry;
+    std::vector<KVarData> values;
+    Probe probe;
+    probe.body = [&](Probe& self, qvn::KNetlistItem&) {
+        for (int32_t index : {2, 0, 4, 1}) values.push_back(self.GetSweepValue(index));
+        return nullptr;
+    };
+    auto* item = new standin::HostNetlistItem("D", "U1");
+    IKNetlistItem* out = nullptr;
+    // Without a sweep list: the context's frequency.
+    probe.TransformEx(item, &out, nullptr, 0, &context, nullptr, nullptr);
+    ASSERT_EQ(values.size(), 4u);
+    for (const KVarData& v : values) EXPECT_EQ(Real(v), 2e9);
+    EXPECT_TRUE(context.sweepEntriesAsked.empty());
+
+    values.clear();
+    context.hasSweepList = true;
+    context.sweepList = {&tokens[0], &tokens[1], &tokens[2]};
+    probe.TransformEx(item, &out, nullptr, 0, &context, nullptr, nullptr);
+    ASSERT_EQ(values.size(), 4u);
+    EXPECT_EQ(Text(values[0]), "QVN_SWP_VAR_7[QVN_SWP_INDX]");
+    EXPECT_EQ(Real(values[1]), 1e9);  // index 0 and an index past the list: no sweep
+    EXPECT_EQ(Real(values[2]), 1e9);
+    EXPECT_EQ(Text(values[3]), "QVN_SWP_VAR_7[QVN_SWP_INDX]");
+    EXPECT_EQ(context.sweepEntriesAsked, (std::vector<void*>{&tokens[1], &tokens[0]}));
+    item->Release();
+}
+
+TEST_F(TransformerTest, OptionsComeFromTheCallsOptionSetByType)
+{
+    standin::OptionSet set;
+    set.Bool("B", VARIANT_TRUE).Int("N", 12).Real("F", 2.5).Text("S", L"gear");
+    standin::HostTransformContext context;
+    context.optionSet = &set;
+    Probe probe;
+    bool b = false;
+    int32_t n = 0;
+    double f = 0.0;
+    const char* first = nullptr;
+    const char* second = "untouched";
+    bool results[7] = {};
+    probe.body = [&](Probe& self, qvn::KNetlistItem&) {
+        results[0] = self.GetBoolOption("B", &b);
+        results[1] = self.GetIntOption("N", &n);
+        results[2] = self.GetRealOption("F", &f);
+        results[3] = self.GetRealOption("N", &f);  // an integer is no real
+        results[4] = self.GetStringOption("S", &first);
+        EXPECT_STREQ(first, "gear");
+        results[5] = self.GetStringOption("missing", &second);
+        results[6] = self.GetIntOption("B", &n);
+        return nullptr;
+    };
+    auto* item = new standin::HostNetlistItem("D", "U1");
+    IKNetlistItem* out = nullptr;
+    probe.TransformEx(item, &out, nullptr, 0, &context, nullptr, nullptr);
+    EXPECT_TRUE(results[0] && results[1] && results[2] && results[4]);
+    EXPECT_FALSE(results[3] || results[5] || results[6]);
+    EXPECT_TRUE(b);
+    EXPECT_EQ(n, 12);
+    EXPECT_EQ(f, 2.5);
+    EXPECT_STREQ(second, "untouched");
+    EXPECT_STREQ(first, "");  // the one shared text is emptied by every call
+    // Outside a call there is no option set.
+    EXPECT_FALSE(probe.GetIntOption("N", &n));
+    item->Release();
+}
+
+TEST_F(TransformerTest, AnItemFromTheContextIsAnInstanceWithoutTheElementsConnectionParameters)
+{
+    auto* lent = new standin::HostNetlistItem("SUB", "X4", IKNetlistItem::IT_Subcircuit);
+    lent->Node(3).NamedNode("gate").Param("NCONN", KVarData(2)).Param("W", KVarData(1.5));
+    lent->Param("PORT_NAME", KVarData("p")).Param("L", KVarData(3.0));
+    standin::HostTransformContext context;
+    Probe probe;
+    probe.body = [](Probe& self, qvn::KNetlistItem&) { return self.NewItemFromContext(1, 2); };
+    auto* item = new standin::HostNetlistItem("D", "U1");
+    IKNetlistItem* out = nullptr;
+    EXPECT_EQ(probe.TransformEx(item, &out, nullptr, 0, &context, nullptr, nullptr), E_FAIL);  // none lent
+    context.item = lent;
+    ASSERT_EQ(probe.TransformEx(item, &out, nullptr, 0, &context, nullptr, nullptr), S_OK);
+    ASSERT_NE(out, nullptr);
+    int32_t type = 0, nodes = 0, number = 0;
+    const char* definition = nullptr;
+    const char* id = nullptr;
+    const char* node = nullptr;
+    out->GetType(&type);
+    out->GetDefinitionName(&definition);
+    out->GetId(&id);
+    out->GetNodeCount(&nodes);
+    EXPECT_EQ(type, IKNetlistItem::IT_Instance);
+    EXPECT_STREQ(definition, "SUB");
+    EXPECT_STREQ(id, "X4");
+    ASSERT_EQ(nodes, 2);
+    EXPECT_EQ(out->GetNodeNumber(0, &number), S_OK);
+    EXPECT_EQ(number, 3);
+    EXPECT_EQ(out->GetNodeName(1, &node), S_OK);
+    EXPECT_STREQ(node, "gate");
+    EXPECT_EQ(ParamNames(out), (std::vector<std::string>{"W", "L"}));
+    EXPECT_EQ(out->Release(), 0u);
+    EXPECT_EQ(lent->References(), 1u);  // lent, not kept
+    lent->Release();
+    item->Release();
+}
+
+TEST_F(TransformerTest, AMergedPairIsTransformedAndLetGo)
+{
+    auto* source = new standin::HostNetlistItem("Inst", "U1");
+    source->Param("W", KVarData(1.0));
+    auto* model = new standin::HostNetlistItem("ModelDef", "");
+    model->Param("L", KVarData(2.0));
+    qvn::KTransformObjImp_basic_VORAN object(nullptr, "ModelDef");
+    IKNetlistItem* out = nullptr;
+    ASSERT_EQ(object.TransformEx(source, &out, model, 0, nullptr, nullptr, "VORAN"), S_OK);
+    const char* definition = nullptr;
+    out->GetDefinitionName(&definition);
+    EXPECT_STREQ(definition, "ModelDef");
+    EXPECT_EQ(ParamNames(out), (std::vector<std::string>{"W", "L", ""}));
+    EXPECT_EQ(out->Release(), 0u);
+    EXPECT_EQ(source->Release(), 0u);
+    EXPECT_EQ(model->Release(), 0u);
+}
+
+TEST_F(TransformerTest, TheFileTagListAndTheValueHolderAnswerTheirOwnIdentifiers)
+{
+    qvn::CFileTagList tags;
+    void* out = nullptr;
+    EXPECT_EQ(tags.QueryInterface(qvn::kIID_CFileTagList, &out), S_OK);
+    EXPECT_EQ(out, static_cast<IUnknown*>(&tags));
+    EXPECT_EQ(tags.QueryInterface(qvn::kIID_CValueHolder, &out), E_NOINTERFACE);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_TRUE(m_Host.Asserts().empty());
+    EXPECT_EQ(tags.QueryInterface(qvn::kIID_IUnknown, nullptr), E_POINTER);
+    ASSERT_EQ(m_Host.Asserts().size(), 1u);
+    EXPECT_EQ(m_Host.Asserts()[0].text, "ppvObject");
+    EXPECT_EQ(m_Host.Asserts()[0].line, 689);
+    tags.AppendTag("a.s2p", nullptr);
+    tags.AppendTag(nullptr, "b");
+    int32_t count = 0;
+    EXPECT_EQ(tags.GetTagCount(&count), S_OK);
+    EXPECT_EQ(count, 2);
+    const char* first = nullptr;
+    const char* second = nullptr;
+    EXPECT_EQ(tags.GetTag(1, &first, &second), S_OK);
+    EXPECT_STREQ(first, "");
+    EXPECT_STREQ(second, "b");
+    EXPECT_EQ(tags.GetTag(0, nullptr, &second), E_POINTER);
+    int32_t setting = 0;
+    EXPECT_EQ(tags.SetSetting(2, 9), S_OK);
+    EXPECT_EQ(tags.SetSetting(3, 9), S_FALSE);
+    EXPECT_EQ(tags.GetSetting(2, &setting), S_OK);
+    EXPECT_EQ(setting, 9);
+    EXPECT_EQ(tags.GetSetting(0, &setting), S_FALSE);
+    tags.RemoveAllTags();
+    tags.GetTagCount(&count);
+    EXPECT_EQ(count, 0);
+
+    qvn::CValueHolder holder;
+    EXPECT_EQ(holder.QueryInterface(qvn::kIID_CValueHolder, &out), S_OK);
+    EXPECT_EQ(holder.AddRef(), 2u);
+    double value = 0.0;
+    EXPECT_EQ(holder.SetValue(0, 2.5), S_OK);
+    EXPECT_EQ(holder.SetValue(1, 7.0), S_FALSE);
+    EXPECT_EQ(holder.GetValue(0, &value), S_OK);
+    EXPECT_EQ(value, 2.5);
+    EXPECT_EQ(holder.GetValue(1, &value), S_FALSE);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "qvn/extract.h"
 #include "qvn/netitem.h"
+#include "qvn/simoptions.h"
 
 namespace qvn {
 inline constexpr GUID kIID_IKFactoryRecord = MakeGuid(0xEE4D05B7, 0x7BED, 0x11D2, 0x9CDA00A0C982B3B6ull);
@@ -43,18 +44,18 @@ struct IKTransformContext {
     virtual HRESULT QVN_STDCALL GetFrequency(double* out) = 0;              // 3
     virtual HRESULT QVN_STDCALL GetTemperature(double* out) = 0;            // 4
     QVN_CONTEXT_SLOT(5) QVN_CONTEXT_SLOT(6) QVN_CONTEXT_SLOT(7)
-    virtual HRESULT QVN_STDCALL GetOptionSet(void** out) = 0;               // 8
+    virtual HRESULT QVN_STDCALL GetOptionSet(IUserOptions** out) = 0;       // 8
     virtual HRESULT QVN_STDCALL GetVariableReader(struct IKVariableReader** out) = 0;  // 9
     QVN_CONTEXT_SLOT(10)
     virtual HRESULT QVN_STDCALL GetVariable(const char* name, double* out) = 0;  // 11
     QVN_CONTEXT_SLOT(12) QVN_CONTEXT_SLOT(13)
     virtual HRESULT QVN_STDCALL QueryFlag(int32_t value) = 0;              // 14
     QVN_CONTEXT_SLOT(15) QVN_CONTEXT_SLOT(16) QVN_CONTEXT_SLOT(17)
-    virtual HRESULT QVN_STDCALL GetItem(int32_t a, int32_t b, IKNetlistItem** out) = 0;  // 18
+    virtual HRESULT QVN_STDCALL GetItem(int32_t a, int32_t b, IKNetlistItem** out) = 0;  // 18: borrowed
     virtual HRESULT QVN_STDCALL GetIndexFor(int32_t* out, const double* values, int32_t count,
                                             int32_t zero) = 0;             // 19
     QVN_CONTEXT_SLOT(20) QVN_CONTEXT_SLOT(21) QVN_CONTEXT_SLOT(22)
-    virtual HRESULT QVN_STDCALL GetSweepObject(void* entry, IUnknown** out) = 0;  // 23
+    virtual HRESULT QVN_STDCALL GetSweepObject(void* entry, struct IKSweepEntry** out) = 0;  // 23
     QVN_CONTEXT_SLOT(24)
     virtual HRESULT QVN_STDCALL GetSweepList(void** list, int32_t* count) = 0;    // 25
     QVN_CONTEXT_SLOT(26)
@@ -77,9 +78,11 @@ struct IKEnvironmentData : IUnknown {
     virtual HRESULT QVN_STDCALL GetNoiseTemperature(double* inOut) = 0;  // 6
 };
 
-// One entry of the context's sweep list.
-struct IKSweepEntry : IUnknown {
-    virtual HRESULT QVN_STDCALL GetSweepNumber(int32_t* out) = 0;  // 3
+// The object behind one entry of the context's sweep list: a plain table without IUnknown,
+// the sweep's number in its second slot; borrowed from the context, never released.
+struct IKSweepEntry {
+    virtual HRESULT QVN_STDCALL SweepReserved1() = 0;              // 1
+    virtual HRESULT QVN_STDCALL GetSweepNumber(int32_t* out) = 0;  // 2
 };
 
 // A transform of one item for the target simulator.

@@ -125,6 +125,14 @@ public:
         Reset();
     }
 
+    void AppendFormat(const T* format, ...)
+    {
+        va_list args;
+        va_start(args, format);
+        AppendFormatV(format, args);
+        va_end(args);
+    }
+
     void FormatV(const T* format, va_list args)
     {
         Reset();

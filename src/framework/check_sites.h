@@ -117,6 +117,7 @@ inline constexpr CheckSite kLinearSquare{"m_yParam.GetNumbCols() == m_yParam.Get
 inline constexpr CheckSite kBranchRows{"ymtx.GetNumbRows()==2", kLinearFile, 0, "CF"};
 inline constexpr CheckSite kCacheFlags{"!bDiskCacheYParams || (bDiskCacheYParams && bCache)", kLinearFile, 0, "CF"};
 inline constexpr CheckSite kCacheCleanResize{"!shouldCache || isDirty", kLinearFile, 0, "CF"};
+inline constexpr CheckSite kShellQueryOut{"ppvObject", kLinearFile, 0, "CF"};
 inline constexpr CheckSite kCacheIndex{"index<N", kLinearFile, 0, "CF"};
 inline constexpr CheckSite kCacheStreamIndex{"index < N", kLinearFile, 0, "CF"};
 inline constexpr CheckSite kLnAggregateQueryOut{"ppvObject", "..\\Simulate\\ag_model", 0, "CF"};

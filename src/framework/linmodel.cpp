@@ -76,6 +76,27 @@ HRESULT QVN_STDCALL KNoCacheElectModel::GetYMatrix(const KSweepIndex* point, com
     });
 }
 
+// KNoCacheShellModel
+
+KNoCacheShellModel::~KNoCacheShellModel() = default;
+
+HRESULT QVN_STDCALL KNoCacheShellModel::QueryInterface(REFIID riid, void** out)
+{
+    if (!Check(out != nullptr, sites::kShellQueryOut)) return E_POINTER;
+    if (riid == kIID_IKQuerryShell) {
+        m_Shell.AddRef();
+        *out = static_cast<IKQuerryShell*>(&m_Shell);
+        return S_OK;
+    }
+    return KElectModel::QueryInterface(riid, out);
+}
+
+HRESULT QVN_STDCALL KNoCacheShellModel::CShell::QueryShell()
+{
+    return m_Model.Guarded(" in COM interface", L"Unexpected exception in COM interface",
+                           [&] { return m_Model.QueryShell(); });
+}
+
 void KNoCacheElectModel::SetNumbTerminals(int32_t n)
 {
     Check(n > 0, sites::kLinearTerminals);

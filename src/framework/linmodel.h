@@ -8,6 +8,7 @@
 #include "foundation/matrix.h"
 #include "framework/cachekey.h"
 #include "framework/electmodel.h"
+#include "qvn/aggregate.h"
 
 namespace qvn {
 
@@ -24,6 +25,35 @@ public:
 
 protected:
     KCmplxMtxData m_yParam;
+};
+
+// A model computed at every request that also answers IKQuerryShell, with a sub-object
+// after the base's members; what the shell's operation answers is the derived model's.
+class KNoCacheShellModel : public KNoCacheElectModel {
+public:
+    explicit KNoCacheShellModel(int32_t n) : KNoCacheElectModel(n), m_Shell(*this) {}
+    ~KNoCacheShellModel() override;
+
+    HRESULT QVN_STDCALL QueryInterface(REFIID riid, void** out) override;
+    virtual HRESULT QueryShell() = 0;
+
+private:
+    // Counts its references with the model's.
+    class CShell : public IKQuerryShell {
+    public:
+        explicit CShell(KNoCacheShellModel& model) : m_Model(model) {}
+        CShell(const CShell&) = delete;
+        CShell& operator=(const CShell&) = delete;
+        HRESULT QVN_STDCALL QueryInterface(REFIID riid, void** out) override { return m_Model.QueryInterface(riid, out); }
+        ULONG QVN_STDCALL AddRef() override { return m_Model.AddRef(); }
+        ULONG QVN_STDCALL Release() override { return m_Model.Release(); }
+        HRESULT QVN_STDCALL QueryShell() override;
+
+    private:
+        KNoCacheShellModel& m_Model;
+    };
+
+    CShell m_Shell;
 };
 
 class KNoCacheBranchModel : public KNoCacheElectModel {

@@ -9,6 +9,7 @@
 
 #include "netlist/item_sites.h"
 #include "netlist/itemtransformer.h"
+#include "netlist/scanner.h"
 
 namespace qvn {
 
@@ -112,19 +113,9 @@ bool ParseWholeInt(const std::string& text, int32_t& out)
 
 namespace {
 
-bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-
-void SkipSpaces(const char*& p)
-{
-    while (*p && IsSpace(*p)) ++p;
-}
-
-bool AcceptChar(const char*& p, char c)
-{
-    if (*p != c) return false;
-    ++p;
-    return true;
-}
+using scan::AcceptChar;
+using scan::IsSpace;
+using scan::SkipSpaces;
 
 bool ReadQuoted(const char*& p, std::string& out)
 {

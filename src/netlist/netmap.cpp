@@ -1,14 +1,16 @@
 #include "netlist/netmap.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "foundation/module.h"
+#include "foundation/numeric.h"
+#include "foundation/textbuf.h"
 #include "netlist/item_sites.h"
 #include "netlist/nethelpers.h"
+#include "netlist/scanner.h"
+#include "netlist/simoptions.h"
 #include "netlist/transform.h"
 
 namespace qvn {
@@ -18,13 +20,13 @@ void KTransformObject::CompleteModel(KNetlistItem* item)
     if (m_targetSimulator.empty() || !item || !item->Item()) return;
     ISimulatorDefaultValues* defaults = nullptr;
     if (FAILED(GetSimulatorDefaultValuesA(m_targetSimulator.c_str(), &defaults)) || !defaults) return;
-    char model[KItemTransformer::kNameBuffer + 1];
-    std::snprintf(model, sizeof model, "%s", item->GetDefinitionName() ? item->GetDefinitionName() : "");
+    KTextBuffer<char, 256> model(true);
+    model.Format("%s", item->GetDefinitionName() ? item->GetDefinitionName() : "");
     bool refused = false;
     if (_stricmp(m_targetSimulator.c_str(), "HSpice") == 0) {
         double level = 0.0;
         refused = !FindLevel(item->Item(), true, level);
-        AppendLevelSuffix(model, sizeof model, level);
+        if (!refused && level > 0.0) model.AppendFormat("_L%d", static_cast<int>(TruncateToInt32(level)));
     }
     KVarParam* params = nullptr;
     int32_t count = 0;
@@ -138,11 +140,11 @@ KVarData KTransformObject::GetSweepValue(int32_t index)
         return KVarData(1e9);
     }
     if (count >= 1 && index >= 1 && index <= count && list) {
-        IUnknown* object = nullptr;
+        IKSweepEntry* object = nullptr;
         m_context->GetSweepObject(static_cast<void**>(list)[index - 1], &object);
         if (object) {
             int32_t n = 0;
-            static_cast<IKSweepEntry*>(object)->GetSweepNumber(&n);
+            object->GetSweepNumber(&n);
             char text[64];
             std::snprintf(text, sizeof text, "QVN_SWP_VAR_%d[QVN_SWP_INDX]", n);
             return KVarData(text);
@@ -165,6 +167,24 @@ HRESULT KTransformObject::AddHeaderLineOnceForItem(const char* key, const char* 
     const char* definition = nullptr;
     m_currentItem->GetDefinitionName(&definition);
     return m_owner->AddHeaderLineOnce(definition ? definition : "", key, text);
+}
+
+bool KTransformObject::GetBoolOption(const char* name, bool* out) { return qvn::GetBoolOption(m_optionSet, name, out); }
+
+bool KTransformObject::GetIntOption(const char* name, int32_t* out) { return qvn::GetIntOption(m_optionSet, name, out); }
+
+bool KTransformObject::GetRealOption(const char* name, double* out)
+{
+    return qvn::GetRealOption(m_optionSet, name, out);
+}
+
+bool KTransformObject::GetStringOption(const char* name, const char** out)
+{
+    static std::string s_Text;
+    s_Text.clear();
+    if (!qvn::GetStringOption(m_optionSet, name, &s_Text)) return false;
+    *out = s_Text.c_str();
+    return true;
 }
 
 namespace {
@@ -193,10 +213,32 @@ namespace {
 int32_t Flags(int32_t removed, int32_t added) { return (kCopyAll & ~removed) | added; }
 }  // namespace
 
+namespace {
+// The item data of an item that the context lends, as an element is netlisted with its ID
+// kept and no port index: an instance with the item's names, nodes, children and
+// parameters, but the element's "NCONN" and "PORT_NAME".
+void AsElementItemData(KNetlistItem& step)
+{
+    step.SetItemType(IKNetlistItem::IT_Instance);
+    KNetlistItemData* data = step.GetNetlistData();
+    if (!data) return;
+    for (int32_t i = data->ParamCount() - 1; i >= 0; --i) {
+        const std::string name = data->Params()[static_cast<size_t>(i)].Name();
+        if (name == "NCONN" || name == "PORT_NAME") data->RemoveParam(i);
+    }
+    step.RebuildParamIndex();
+}
+}  // namespace
+
 KNetlistItem* KTransformObjImp::NewItemFromContext(int32_t a, int32_t b)
 {
     IKNetlistItem* item = GetContextItem(a, b);
-    return item ? Keep(new KNetlistItem(item, kCopyAll)) : nullptr;
+    if (!item) return nullptr;
+    KNetlistItem step(IKNetlistItem::IT_Instance);
+    if (!step.GetNetlistData()) return nullptr;
+    step.AddElement(item, kCopyAll);
+    AsElementItemData(step);
+    return Keep(new KNetlistItem(step, kCopyAll));
 }
 
 KNetlistItem* KTransformObjImp::NewItem(const char* definitionName, const char* id, int32_t nodeCount)
@@ -274,26 +316,16 @@ bool PhaseToDelay(const double* frequency, double* phase, double* delay)
 }
 
 namespace {
-void Skip(const char*& p)
+using scan::AcceptAny;
+using scan::AcceptChar;
+using scan::ParseDecimal;
+using scan::SkipSpaces;
+
+// The character after white space.
+bool Token(const char*& p, char c)
 {
-    while (*p && std::isspace(static_cast<unsigned char>(*p))) ++p;
-}
-bool Accept(const char*& p, char c)
-{
-    Skip(p);
-    if (*p != c) return false;
-    ++p;
-    return true;
-}
-bool Decimal(const char*& p, int& out)
-{
-    Skip(p);
-    char* end = nullptr;
-    const long v = std::strtol(p, &end, 10);
-    if (end == p || v < INT32_MIN || v > INT32_MAX) return false;
-    out = static_cast<int>(v);
-    p = end;
-    return true;
+    SkipSpaces(p);
+    return AcceptChar(p, c);
 }
 }  // namespace
 
@@ -301,8 +333,10 @@ bool ParseVoltageRef(const char* text, int* out)
 {
     if (!text) return false;
     const char* p = text;
-    int n = 0;
-    if (!Accept(p, 'V') || !Accept(p, '(') || !Decimal(p, n) || !Accept(p, ')')) return false;
+    int32_t n = 0;
+    if (!Token(p, 'V') || !Token(p, '(')) return false;
+    SkipSpaces(p);
+    if (!ParseDecimal(p, n) || !Token(p, ')')) return false;
     *out = n;
     return true;
 }
@@ -311,15 +345,17 @@ bool ParseCurrentRef(const char* text, std::string* name, int* out)
 {
     if (!text) return false;
     const char* p = text;
-    int n = 0;
-    if (!Accept(p, 'I') || !Decimal(p, n) || !Accept(p, '(')) return false;
-    Skip(p);
-    const char* q = p;
-    while (*q && !std::isspace(static_cast<unsigned char>(*q)) && *q != ')') ++q;
-    if (q == p) return false;
-    std::string found(p, q);
-    p = q;
-    if (!Accept(p, ')')) return false;
+    int32_t n = 0;
+    if (!Token(p, 'I')) return false;
+    SkipSpaces(p);
+    if (!ParseDecimal(p, n) || !Token(p, '(')) return false;
+    SkipSpaces(p);
+    const char* begin = p;
+    while (*p != ')' && !scan::IsSpace(*p) && AcceptAny(p)) {
+    }
+    if (p == begin) return false;
+    std::string found(begin, p);
+    if (!Token(p, ')')) return false;
     *out = n;
     *name = found;
     return true;
@@ -385,7 +421,7 @@ HRESULT CFileTagList::RemoveAllTags()
 
 void CFileTagList::AppendTag(const char* first, const char* second)
 {
-    m_tags.emplace_back(first ? first : "", second ? second : "");
+    m_tags.emplace_back(first, second);
 }
 
 HRESULT CValueHolder::QueryInterface(REFIID riid, void** out)

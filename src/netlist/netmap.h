@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "qvn/base.h"
@@ -16,6 +15,17 @@ bool PhaseToDelay(const double* frequency, double* phase, double* delay);
 bool ParseVoltageRef(const char* text, int* out);
 // "In(name)"
 bool ParseCurrentRef(const char* text, std::string* name, int* out);
+
+// What the netlist writers share; here the tag of a file that a writer names.
+class KNetlistWriter {
+public:
+    // A pair of texts; a null text gives an empty one.
+    struct SFileTag {
+        SFileTag(const char* a, const char* b) : first(a ? a : ""), second(b ? b : "") {}
+        std::string first;
+        std::string second;
+    };
+};
 
 // Tags of the files that a netlist writer names, with two settings.
 class CFileTagList : public IUnknown {
@@ -33,7 +43,7 @@ public:
 private:
     int32_t m_setting1 = 0;
     int32_t m_setting2 = 0;
-    std::vector<std::pair<std::string, std::string>> m_tags;
+    std::vector<KNetlistWriter::SFileTag> m_tags;
 };
 
 // One real value behind an interface.

@@ -120,6 +120,12 @@ bool KTransformObjImp::DoTransform(IKNetlistItem* source, IKNetlistItem** out, I
     return made;
 }
 
+KNetlistItemHolder::~KNetlistItemHolder()
+{
+    for (IKNetlistItem* item : {m_pItem1, m_pItem2, m_pItem3, m_pItem4, m_pItem5, m_pItem6, m_pItem7, m_pItem8, m_pItem9})
+        if (item) item->Release();
+}
+
 KNetlistItem* KTransformObjImp::TransformPair(KNetlistItem&, KNetlistItem&, int32_t) { return nullptr; }
 
 KNetlistItem* KTransformObjImp::TransformItems(IKNetlistItem* source, IKNetlistItem* model, int32_t extra)
@@ -129,10 +135,9 @@ KNetlistItem* KTransformObjImp::TransformItems(IKNetlistItem* source, IKNetlistI
     if (model) {
         KNetlistItem m(model, kCopyAll);
         if (KNetlistItem* r = TransformPair(s, m, extra)) return r;
-        IKNetlistItem* merged = nullptr;
-        if (SUCCEEDED(MergeItems(source, model, &merged)) && merged) {
-            KNetlistItem c(merged, kCopyAll);
-            merged->Release();
+        KNetlistItemHolder holder;
+        if (SUCCEEDED(MergeItems(source, model, &holder.m_pItem1)) && holder.m_pItem1) {
+            KNetlistItem c(holder.m_pItem1, kCopyAll);
             return TransformItem(c);
         }
     }

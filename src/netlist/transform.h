@@ -54,18 +54,52 @@ public:
     KVarData GetSweepValue(int32_t index);
     void AddUniqueHeaderLineForItem(const char* key, const char* text);
     HRESULT AddHeaderLineOnceForItem(const char* key, const char* text);
+    // Typed options of the call's option set; true when the set gives a value of that type.
+    bool GetBoolOption(const char* name, bool* out);
+    bool GetIntOption(const char* name, int32_t* out);
+    bool GetRealOption(const char* name, double* out);
+    // The text stays in one buffer that every call shares, valid until the next call.
+    bool GetStringOption(const char* name, const char** out);
     HRESULT AddModelFileBesideLibrary(const char* fileName);
     HRESULT AddModelFilePairBesideLibrary(const char* fileName, const char* second);
 
 protected:
     IKItemTransformer* m_owner = nullptr;
     ITransformClient* m_sink = nullptr;
-    void* m_optionSet = nullptr;
+    IUserOptions* m_optionSet = nullptr;
     IKTransformContext* m_context = nullptr;
     IKNetlistItem* m_currentItem = nullptr;
     std::string m_lastError;
     CTransformerClient m_client;
     std::string m_targetSimulator;
+};
+
+// A transient record of the items of one transform step; each pointer held is released with
+// the record. The merged item of a source and its model goes into the first.
+struct KNetlistItemHolder {
+    KNetlistItemHolder() = default;
+    ~KNetlistItemHolder();
+    KNetlistItemHolder(const KNetlistItemHolder&) = delete;
+    KNetlistItemHolder& operator=(const KNetlistItemHolder&) = delete;
+
+    IKNetlistItem* m_pItem1 = nullptr;
+    int32_t m_word1 = -1;
+    int32_t m_word2 = 0;
+    int32_t m_word3 = -1;
+    IKNetlistItem* m_pItem2 = nullptr;
+    int32_t m_word4 = -1;
+    IKNetlistItem* m_pItem3 = nullptr;
+    IKNetlistItem* m_pItem4 = nullptr;
+    int32_t m_word5 = -1;
+    IKNetlistItem* m_pItem5 = nullptr;
+    int32_t m_word6 = -1;
+    IKNetlistItem* m_pItem6 = nullptr;
+    int32_t m_word7 = -1;
+    IKNetlistItem* m_pItem7 = nullptr;
+    int32_t m_word8 = -1;
+    IKNetlistItem* m_pItem8 = nullptr;
+    int32_t m_word9 = -1;
+    IKNetlistItem* m_pItem9 = nullptr;
 };
 
 class KTransformObjImp : public KTransformObject {

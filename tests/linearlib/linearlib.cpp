@@ -1,7 +1,8 @@
-// A test library of linear models: a branch computed at every request, a memory-cached
-// branch, a model kept in the host's data cache (with a cache version, and without one), a
-// linear aggregate of three branches that reduces an internal node away, an aggregate without
-// components, and an aggregate that holds both aggregates beside a branch.
+// A test library of linear models: a branch computed at every request (also one that
+// answers the shell's question), a memory-cached branch, a model kept in the host's data
+// cache (with a cache version, and without one), a linear aggregate of three branches that
+// reduces an internal node away, an aggregate without components, and an aggregate that
+// holds both aggregates beside a branch.
 #include <cmath>
 
 #include "../library_entry.h"
@@ -74,6 +75,19 @@ constinit KParamDef BranchModel::g_ParamDefs[] = {
     BRANCH_DEFS
 };
 NO_TABLES(BranchModel)
+
+// A branch that also answers the shell's question, with a code of its own.
+class ShellModel : public qvn::KNoCacheShellModel, Live {
+public:
+    ShellModel() : KNoCacheShellModel(2) {}
+    void ComputeYMatrix(const KSweepIndex& at, qvn::KCmplxMtxData& y) override { Branch(y, Admittance(*this, at)); }
+    HRESULT QueryShell() override { return kShellAnswer; }
+    STATIC_TABLES
+};
+constinit KParamDef ShellModel::g_ParamDefs[] = {
+    BRANCH_DEFS
+};
+NO_TABLES(ShellModel)
 
 // A branch whose matrices are kept in memory for the whole grid.
 class CacheModel : public qvn::KCacheElectModel, Live {
@@ -208,6 +222,8 @@ KConcreteEleRecord<VersionedDisk> g_DiskRecord(2, 4, 6, L"Tovel\\Test\\Linear\\L
 KConcreteEleRecord<UnversionedDisk> g_Disk0Record(2, 4, 6, L"Tovel\\Test\\Linear\\LNDISK0", L"",
                                                   L"Test branch without cache version", L"Tovel Ruvivover", 0, 0, 0, 0,
                                                   nullptr);
+KConcreteEleRecord<ShellModel> g_ShellRecord(2, 3, 6, L"Tovel\\Test\\Linear\\LNSHELL", L"", L"Test shell branch",
+                                             L"Tovel Ruvivover", 0, 0, 0, 0, nullptr);
 KConcreteEleRecord<AggregateModel> g_AggregateRecord(2, 3, 6, L"Tovel\\Test\\Linear\\LNAGG", L"",
                                                      L"Test linear aggregate", L"Tovel Ruvivover", 0, 0, 0, 0, nullptr);
 KConcreteEleRecord<EmptyAggregateModel> g_EmptyRecord(2, 3, 6, L"Tovel\\Test\\Linear\\LNEMPTY", L"",

@@ -2,6 +2,11 @@
 // data-cache entry name of its disk-cache models.
 #pragma once
 
+#include "qvn/base.h"
+
+// What the shell of the model LNSHELL answers.
+inline constexpr HRESULT kShellAnswer = 0x00040123;
+
 enum LinearModelKind { kLinBranch = 0, kLinCache = 1, kLinDisk = 2, kLinDiskUnversioned = 3, kLinAggregate = 4 };
 
 struct LinearLibApi {
