@@ -417,6 +417,31 @@ TEST_F(LinearTest, NestedAggregatesAreWalkedInPlaceOfTheirComponents)
     aggregate->Release();
 }
 
+TEST_F(LinearTest, AWalkStartedAgainAfterAnAbandonedOneHandsOutEveryComponentOnce)
+{
+    IKElectModel* model = Create(L"LNWRAP");
+    ASSERT_NE(model, nullptr);
+    auto* aggregate = Query<IKAgregateModel>(model, qvn::kIID_IKAgregateModel);
+    ASSERT_NE(aggregate, nullptr);
+    auto walk = [&] {
+        std::vector<IKModelComponent*> flat;
+        IKModelComponent* c = nullptr;
+        while (aggregate->GetNextComponent(&c) == S_OK && c) flat.push_back(c);
+        return flat;
+    };
+    const auto full = walk();
+    ASSERT_EQ(full.size(), 4u);  // the nested aggregate's three, then the branch after it
+    EXPECT_EQ(standin::ComponentName(full[3]), L"LNBRANCH");
+    for (size_t stop : {1u, 2u, 3u}) {  // left inside the nested aggregate
+        SCOPED_TRACE(stop);
+        IKModelComponent* c = nullptr;
+        for (size_t k = 0; k < stop; ++k) ASSERT_EQ(aggregate->GetNextComponent(&c), S_OK);
+        EXPECT_EQ(c, full[stop - 1]);
+        EXPECT_EQ(walk(), full);
+    }
+    aggregate->Release();
+}
+
 #ifndef _WIN32  // native only: the extractor map is a file of the project's Win32 layer
 TEST_F(LinearTest, AnAggregateExtractsItsComponentsBetweenItsTerminals)
 {

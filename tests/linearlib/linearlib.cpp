@@ -1,7 +1,8 @@
 // A test library of linear models: a branch computed at every request, a memory-cached
 // branch, a model kept in the host's data cache (with a cache version, and without one), a
 // linear aggregate of three branches that reduces an internal node away, an aggregate without
-// components, and an aggregate that holds both aggregates beside a branch.
+// components, an aggregate that holds both aggregates beside a branch, and one that holds the
+// three-branch aggregate before a branch.
 #include <cmath>
 
 #include "../library_entry.h"
@@ -192,6 +193,29 @@ constinit KParamDef NestingAggregateModel::g_ParamDefs[] = {
 };
 NO_TABLES(NestingAggregateModel)
 
+// Oldest first: a branch, then the three-branch aggregate, so that the walk leaves the nested
+// aggregate for a component after it.
+class WrappingAggregateModel : public qvn::KAgregateModel, Live {
+public:
+    WrappingAggregateModel() : KAgregateModel(2, 2, true) {}
+    void SetComponentParameters(const KSweepIndex& at) override
+    {
+        for (KModelComponent* c : {&m_Branch, &m_Nested}) {
+            c->SetRealParam(1, at, GetRealParam(1, at));
+            c->SetRealParam(2, at, GetRealParam(2, at));
+        }
+    }
+    STATIC_TABLES
+
+private:
+    KModelComponent m_Branch{L"B^LNBRANCH", &m_pComponents, 1, 2, -1, -1, -1, -1, -1, -1, true};
+    KModelComponent m_Nested{L"N^LNAGG", &m_pComponents, 1, 2, -1, -1, -1, -1, -1, -1, true};
+};
+constinit KParamDef WrappingAggregateModel::g_ParamDefs[] = {
+    BRANCH_DEFS
+};
+NO_TABLES(WrappingAggregateModel)
+
 #undef ID_DEF
 #undef END_DEF
 #undef NO_TABLES
@@ -216,6 +240,10 @@ KConcreteEleRecord<EmptyAggregateModel> g_EmptyRecord(2, 3, 6, L"Tovel\\Test\\Li
 KConcreteEleRecord<NestingAggregateModel> g_NestingRecord(2, 3, 6, L"Tovel\\Test\\Linear\\LNNEST", L"",
                                                           L"Test nesting linear aggregate", L"Tovel Ruvivover", 0, 0,
                                                           0, 0, nullptr);
+
+KConcreteEleRecord<WrappingAggregateModel> g_WrappingRecord(2, 3, 6, L"Tovel\\Test\\Linear\\LNWRAP", L"",
+                                                            L"Test linear aggregate around an aggregate",
+                                                            L"Tovel Ruvivover", 0, 0, 0, 0, nullptr);
 
 const LinearLibApi kApi = {
     [](int kind) { return kind >= 0 && kind < 5 ? g_Computes[kind] : -1; },
