@@ -18,6 +18,7 @@
 #include "framework/nlcomponent.h"
 #include "framework/paramarray.h"
 #include "framework/paramdata.h"
+#include "host_element.h"
 #include "leaf_models.h"
 #include "standin.h"
 
@@ -492,6 +493,71 @@ TEST_F(ComponentTest, ALeafDiodeIsNoNestedAggregate)
     EXPECT_EQ(diode.SetNodes(own, false), S_OK);
     EXPECT_EQ(Nodes(diode), (std::vector<int32_t>{1, 2}));
     EXPECT_STREQ(diode.QualifyName("X"), "X");
+}
+
+// A record that cannot give one of its parameter definitions.
+class GappedRecord : public standin::BuiltinRecord {
+public:
+    GappedRecord(BuiltinData data, const standin::LeafModelFactory& factory, int32_t gap)
+        : BuiltinRecord(std::move(data), factory), m_Gap(gap)
+    {
+    }
+    HRESULT QVN_STDCALL GetParamDef(int32_t index, IKParamDef** out) override
+    {
+        if (index != m_Gap) return BuiltinRecord::GetParamDef(index, out);
+        if (out) *out = nullptr;
+        return E_FAIL;
+    }
+
+private:
+    int32_t m_Gap;
+};
+
+TEST_F(ComponentTest, ADefinitionTheRecordCannotGiveKeepsItsPlace)
+{
+    GappedRecord gapped(Element(L"GAP2", 2, 0,
+                                {P(L"R", IKParamDef::Real, 3, 0, L"1"), P(L"LOST", IKParamDef::Real, 15, 0, L"0"),
+                                 P(L"N", IKParamDef::Integer, 15, 0, L"1"), P(L"L", IKParamDef::Real, 15, 0, L"0")}),
+                        m_LeafFactory, 2);
+    m_Host.Attach(&gapped);
+    {
+        KModelComponent c(L"GAP2", &m_Head, 1, 2, -1, -1, -1, -1, -1, -1, false);
+        IKEnumParamData* list = nullptr;
+        ASSERT_EQ(c.GetParamList(&list), S_OK);
+        int32_t count = 0;
+        list->Count(&count);
+        ASSERT_EQ(count, 5);
+        IKParameterData* lost = c.GetParam(1);  // non-null before the read
+        EXPECT_EQ(list->Item(2, &lost), S_OK);
+        EXPECT_EQ(lost, nullptr);
+
+        // The walks step over the gap; the setters reach the host's indices after it.
+        c.ResizeParams(2, 1, false);
+        for (int32_t i = 0; i < 2; ++i) {
+            const KSweepIndex at(i, 0);
+            c.ResetParamsAt(at, false);
+            c.SetRealParam(1, at, 50.0 + i);
+            c.SetIntParam(3, at, 4.0 + i);
+            c.SetRealParam(4, at, 1e-9 * (i + 1));
+        }
+        standin::HostElement element;
+        const auto sweep = standin::MakeSweep({1e9, 2e9});
+        ASSERT_TRUE(c.InitModel(sweep.get(), &element));
+        const auto leaves = m_Leaves.OfElement(L"GAP2");
+        ASSERT_EQ(leaves.size(), 1u);
+        const auto& params = leaves[0]->Captures().at(0).params;
+        ASSERT_EQ(params.size(), 5u);
+        EXPECT_EQ(params[1].name, L"R");
+        EXPECT_EQ(params[1].reals, (std::vector<double>{50.0, 51.0}));
+        EXPECT_EQ(params[2].name, L"");  // the host reads nothing there
+        EXPECT_EQ(params[3].name, L"N");
+        EXPECT_EQ(params[3].reals, (std::vector<double>{4.0, 5.0}));
+        EXPECT_EQ(params[4].name, L"L");
+        EXPECT_EQ(params[4].reals, (std::vector<double>{1e-9, 2e-9}));
+        ASSERT_FALSE(m_Host.Asserts().empty());
+        for (const auto& a : m_Host.Asserts()) EXPECT_EQ(a.text, "Null KParameterData pointer");
+    }
+    m_Host.Remove(&gapped);
 }
 
 TEST_F(ComponentTest, ControlBranchesAreNumberedFromTheFirstBranch)

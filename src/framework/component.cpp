@@ -256,7 +256,12 @@ void KModelComponent::AppendParamDefs()
     if (n > 0) m_pParams->Reserve(n);
     for (int32_t i = 0; i < n; ++i) {
         IKParamDef* def = nullptr;
-        if (FAILED(m_pRecord->GetParamDef(i, &def)) || !def) continue;
+        // A definition the record cannot give keeps its place as a null entry, so that every
+        // later value stays at its host index.
+        if (FAILED(m_pRecord->GetParamDef(i, &def)) || !def) {
+            m_pParams->Append(nullptr);
+            continue;
+        }
         m_pParams->Append(new KAgParameterData(def));
     }
 }
