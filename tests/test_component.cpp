@@ -560,6 +560,38 @@ TEST_F(ComponentTest, ADefinitionTheRecordCannotGiveKeepsItsPlace)
     m_Host.Remove(&gapped);
 }
 
+// Numbering without the arguments a kind does not use: the nodes are taken and marked set.
+TEST_F(ComponentTest, NumberingNeedsOnlyTheArgumentsItUses)
+{
+    const int32_t outer[4] = {7, 8, 9, 10};
+    KModelComponent block(L"QUAD4", &m_Head, 1, 2, 3, 4, -1, -1, -1, -1, false);
+    qvn::KNLAgModelComponent diode(L"A^SDIODE", &m_Head, 4, 5);
+    for (KModelComponent* c : {static_cast<KModelComponent*>(&block), static_cast<KModelComponent*>(&diode)}) {
+        bool set = true;
+        c->AreNodesSet(&set);
+        EXPECT_FALSE(set);
+        EXPECT_EQ(c->AssignNumbers(outer, nullptr, nullptr), S_OK);
+        c->AreNodesSet(&set);
+        EXPECT_TRUE(set);
+        EXPECT_EQ(c->NumberNested(nullptr, nullptr, nullptr, nullptr), S_OK);
+        EXPECT_EQ(c->AssignNumbers(nullptr, nullptr, nullptr), E_POINTER);  // the nodes are read
+    }
+    EXPECT_EQ(Nodes(block), (std::vector<int32_t>{7, 8, 9, 10}));
+    EXPECT_EQ(Nodes(diode), (std::vector<int32_t>{7, 8}));
+    EXPECT_EQ(block.GetBranch(1, nullptr), E_NOTIMPL);
+    EXPECT_EQ(block.GetInitDcGuess(nullptr), E_NOTIMPL);
+
+    // A component with control branches reads the first branch but draws no fresh node.
+    qvn::KNLModelComponent branched(L"SDIODE", &m_Head, 1, 2, 3);
+    int32_t first = 10;
+    EXPECT_EQ(branched.AssignNumbers(outer, nullptr, &first), S_OK);
+    int32_t b = 0;
+    branched.GetBranch(1, &b);
+    EXPECT_EQ(b, 12);
+    EXPECT_EQ(branched.AssignNumbers(outer, nullptr, nullptr), E_POINTER);
+    EXPECT_TRUE(m_Host.Asserts().empty());
+}
+
 TEST_F(ComponentTest, ControlBranchesAreNumberedFromTheFirstBranch)
 {
     qvn::KNLModelComponent c(L"SDIODE", &m_Head, 1, 2, 3, 4, 0, 7);
