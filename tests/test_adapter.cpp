@@ -19,6 +19,7 @@ using qvn::KElectModAdapter;
 class EmptyAggregate : public qvn::KAgregateModel {
 public:
     EmptyAggregate() : KAgregateModel(2, 2, true) { AddRef(); }
+    const char* GetCacheClassName() override { return "EmptyAggregate"; }
     void SetComponentParameters(const KSweepIndex&) override {}
 };
 

@@ -11,11 +11,14 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "cmplxmath_object.h"
 #include "components.h"
 #include "data_cache.h"
+#include "framework/linmodel.h"
+#include "framework/record.h"
 #include "host_params.h"
 #include "linearlib/linearlib_api.h"
 #include "netlist_builder.h"
@@ -289,6 +292,52 @@ TEST_F(DiskCacheTest, AParameterThatVariesOverTheSweepIsNeverStored)
     EXPECT_EQ(Run(params), 3);
     EXPECT_EQ(Run(params), 3);
     EXPECT_TRUE(m_Cache.Entries().empty());
+}
+
+TEST_F(DiskCacheTest, TwoClassesWithTheSameValuesKeepSeparateEntries)
+{
+    auto params = DiskParams(20.0, 2.0, L"same");
+    ASSERT_EQ(Run(params), 3);
+    const Matrix own = YAt(m_Last, 1);
+    EXPECT_EQ(Run(params, L"LNTWIN", kLinDiskTwin), 3);  // not the other class's matrices
+    ASSERT_EQ(m_Cache.Entries().size(), 2u);
+    EXPECT_EQ(m_Cache.Entries()[0].name, kTag);
+    EXPECT_EQ(m_Cache.Entries()[1].name, L"KLnTwinDiskModel VERSION3 ");
+    EXPECT_EQ(m_Cache.Entries()[0].key, m_Cache.Entries()[1].key);
+    // Each class reads back its own entry.
+    EXPECT_EQ(Run(params), 0);
+    EXPECT_EQ(YAt(m_Last, 1), own);
+    EXPECT_EQ(Run(params, L"LNTWIN", kLinDiskTwin), 0);
+    EXPECT_EQ(m_Cache.Entries().size(), 2u);
+}
+
+namespace caching {
+// A class that caches must name its entries: without a name of its own it cannot be made.
+class Unnamed : public qvn::KCacheElectModel {
+public:
+    Unnamed() : KCacheElectModel(2, true, true) {}
+    void ComputeYMatrix(const KSweepIndex&, qvn::KCmplxMtxData&) override {}
+};
+class Named : public Unnamed {
+public:
+    const char* GetCacheClassName() override { return "Named"; }
+};
+// Inherits the name of its base, which its record refuses.
+class Inheriting : public Named {};
+class Renamed : public Named {
+public:
+    const char* GetCacheClassName() override { return "Renamed"; }
+};
+}  // namespace caching
+
+TEST(CacheNames, EveryCachingClassNamesItsOwnEntries)
+{
+    EXPECT_TRUE(std::is_abstract_v<caching::Unnamed>);
+    EXPECT_FALSE(std::is_abstract_v<caching::Named>);
+    EXPECT_TRUE(qvn::NamesItsOwnCacheEntries<caching::Named>());
+    EXPECT_FALSE(qvn::NamesItsOwnCacheEntries<caching::Inheriting>());
+    EXPECT_TRUE(qvn::NamesItsOwnCacheEntries<caching::Renamed>());
+    EXPECT_TRUE(qvn::NamesItsOwnCacheEntries<qvn::KElectModel>());  // keeps no entries
 }
 
 TEST_F(DiskCacheTest, WithoutTheHostsCacheEveryRunComputes)

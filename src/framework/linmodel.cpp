@@ -243,16 +243,19 @@ KDiskCacheElectModelCustom::~KDiskCacheElectModelCustom() = default;
 
 // Keys (members of every model, used by the caches and by derived models)
 
-const char* KElectModel::GetCacheClassName() { return "KElectModel"; }
+// No name to fall back on: two classes under one name would read each other's matrices.
+const char* KElectModel::GetCacheClassName() { return nullptr; }
 
 std::string KElectModel::GetCacheTag()
 {
     const int32_t version = GetCacheVersion();
     if (version < 1) throw std::runtime_error(std::string("Cache version number must be >= 1 for model ") + GetElementNameA());
+    const char* name = GetCacheClassName();
+    if (!name || !*name)
+        throw std::runtime_error(std::string("The model class names no data-cache entries for model ") + GetElementNameA());
     KTextBuffer<char, 64> number(true);
     number.Format("%d ", version);
-    const char* name = GetCacheClassName();
-    return std::string(name ? name : "") + " VERSION" + static_cast<const char*>(number);
+    return std::string(name) + " VERSION" + static_cast<const char*>(number);
 }
 
 bool KElectModel::AddAllParamsToKey(KCacheKey* key, bool addSweep)

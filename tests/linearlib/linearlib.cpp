@@ -1,8 +1,9 @@
 // A test library of linear models: a branch computed at every request, a memory-cached
-// branch, a model kept in the host's data cache (with a cache version, and without one), a
-// linear aggregate of three branches that reduces an internal node away, an aggregate without
-// components, an aggregate that holds both aggregates beside a branch, and one that holds the
-// three-branch aggregate before a branch.
+// branch, a model kept in the host's data cache (with a cache version, without one, and the
+// versioned one again as a class of its own), a linear aggregate of three branches that
+// reduces an internal node away, an aggregate without components, an aggregate that holds
+// both aggregates beside a branch, and one that holds the three-branch aggregate before a
+// branch.
 #include <cmath>
 
 #include "../library_entry.h"
@@ -21,7 +22,7 @@ using qvn::KModelComponent;
 using qvn::KOpPntRegister;
 using qvn::KParamDef;
 
-int g_Computes[5] = {};
+int g_Computes[kLinKinds] = {};
 int g_Live = 0;
 
 struct Live {
@@ -80,6 +81,7 @@ NO_TABLES(BranchModel)
 class CacheModel : public qvn::KCacheElectModel, Live {
 public:
     CacheModel() : KCacheElectModel(2, true, false) {}
+    const char* GetCacheClassName() override { return "KLnCacheModel"; }
     void ComputeYMatrix(const KSweepIndex& at, qvn::KCmplxMtxData& y) override
     {
         ++g_Computes[kLinCache];
@@ -124,11 +126,18 @@ const wchar_t* const DiskModel<Kind, Version>::g_InternalNames[] = {nullptr, nul
 template <int Kind, int Version>
 const int32_t DiskModel<Kind, Version>::g_AuxPair[2] = {0, 0};
 
+// The same branch and tables as the versioned one, under a name of its own.
+class TwinDiskModel : public DiskModel<kLinDiskTwin, 3> {
+public:
+    const char* GetCacheClassName() override { return "KLnTwinDiskModel"; }
+};
+
 // Terminals on the nodes 2 and 3, node 1 internal: a cached series branch from terminal 2
 // to node 1, a shunt branch from node 1 to ground and a branch from node 1 to terminal 3.
 class AggregateModel : public qvn::KAgregateModel, Live {
 public:
     AggregateModel() : KAgregateModel(2, 3, true) {}
+    const char* GetCacheClassName() override { return "KLnAggregateModel"; }
     void SetComponentParameters(const KSweepIndex& at) override
     {
         const double g = GetRealParam(1, at);
@@ -161,6 +170,7 @@ NO_TABLES(AggregateModel)
 class EmptyAggregateModel : public qvn::KAgregateModel, Live {
 public:
     EmptyAggregateModel() : KAgregateModel(2, 2, true) {}
+    const char* GetCacheClassName() override { return "KLnEmptyAggregateModel"; }
     void SetComponentParameters(const KSweepIndex&) override {}
     STATIC_TABLES
 };
@@ -174,6 +184,7 @@ NO_TABLES(EmptyAggregateModel)
 class NestingAggregateModel : public qvn::KAgregateModel, Live {
 public:
     NestingAggregateModel() : KAgregateModel(2, 2, true) {}
+    const char* GetCacheClassName() override { return "KLnNestingAggregateModel"; }
     void SetComponentParameters(const KSweepIndex& at) override
     {
         for (KModelComponent* c : {&m_Nested, &m_Branch, &m_Empty}) {
@@ -198,6 +209,7 @@ NO_TABLES(NestingAggregateModel)
 class WrappingAggregateModel : public qvn::KAgregateModel, Live {
 public:
     WrappingAggregateModel() : KAgregateModel(2, 2, true) {}
+    const char* GetCacheClassName() override { return "KLnWrappingAggregateModel"; }
     void SetComponentParameters(const KSweepIndex& at) override
     {
         for (KModelComponent* c : {&m_Branch, &m_Nested}) {
@@ -232,6 +244,9 @@ KConcreteEleRecord<VersionedDisk> g_DiskRecord(2, 4, 6, L"Tovel\\Test\\Linear\\L
 KConcreteEleRecord<UnversionedDisk> g_Disk0Record(2, 4, 6, L"Tovel\\Test\\Linear\\LNDISK0", L"",
                                                   L"Test branch without cache version", L"Tovel Ruvivover", 0, 0, 0, 0,
                                                   nullptr);
+KConcreteEleRecord<TwinDiskModel> g_TwinDiskRecord(2, 4, 6, L"Tovel\\Test\\Linear\\LNTWIN", L"",
+                                                  L"Test disk-cached branch of another class", L"Tovel Ruvivover", 0, 0,
+                                                  0, 0, nullptr);
 KConcreteEleRecord<AggregateModel> g_AggregateRecord(2, 3, 6, L"Tovel\\Test\\Linear\\LNAGG", L"",
                                                      L"Test linear aggregate", L"Tovel Ruvivover", 0, 0, 0, 0, nullptr);
 KConcreteEleRecord<EmptyAggregateModel> g_EmptyRecord(2, 3, 6, L"Tovel\\Test\\Linear\\LNEMPTY", L"",
@@ -246,7 +261,7 @@ KConcreteEleRecord<WrappingAggregateModel> g_WrappingRecord(2, 3, 6, L"Tovel\\Te
                                                             L"Tovel Ruvivover", 0, 0, 0, 0, nullptr);
 
 const LinearLibApi kApi = {
-    [](int kind) { return kind >= 0 && kind < 5 ? g_Computes[kind] : -1; },
+    [](int kind) { return kind >= 0 && kind < kLinKinds ? g_Computes[kind] : -1; },
     [] {
         for (int& n : g_Computes) n = 0;
     },

@@ -2,7 +2,15 @@
 // data-cache entry name of its disk-cache models.
 #pragma once
 
-enum LinearModelKind { kLinBranch = 0, kLinCache = 1, kLinDisk = 2, kLinDiskUnversioned = 3, kLinAggregate = 4 };
+enum LinearModelKind {
+    kLinBranch = 0,
+    kLinCache = 1,
+    kLinDisk = 2,
+    kLinDiskUnversioned = 3,
+    kLinAggregate = 4,
+    kLinDiskTwin = 5,
+    kLinKinds = 6
+};
 
 struct LinearLibApi {
     int (*computes)(int kind);  // ComputeYMatrix calls since the last clear
