@@ -294,6 +294,28 @@ TEST_F(DiskCacheTest, AParameterThatVariesOverTheSweepIsNeverStored)
     EXPECT_TRUE(m_Cache.Entries().empty());
 }
 
+// A key that cannot be built fails the preparation before anything is computed; the empty
+// matrices are not kept as the model's.
+TEST_F(DiskCacheTest, AFailedKeyLeavesNoMatricesToAnswer)
+{
+    auto params = DiskParams(20.0, 2.0, L"k");
+    params.Add(L"ODD", 42);  // a type the key has no form for
+    EXPECT_EQ(Run(params), -1);
+    IKElectModel* model = m_Models.back();
+    ASSERT_FALSE(ReportTexts().empty());
+    EXPECT_EQ(ReportTexts().back(),
+              L"Parameter ODD has an unknown parameter type.  Could not add parameter to data cache key.");
+    HRESULT hr = S_OK;
+    EXPECT_TRUE(YAt(model, 0, &hr).empty());
+    EXPECT_EQ(hr, E_FAIL);
+    m_Element.SetDirty(false).SetShouldCache(true);
+    auto good = DiskParams(20.0, 2.0, L"k");
+    m_Host.ClearRecords();
+    ASSERT_EQ(model->Initialize(m_Sweep.get(), &good, &m_Element), S_OK);
+    EXPECT_TRUE(m_Host.Asserts().empty());
+    EXPECT_EQ(YAt(model, 1), Branch(Value(0.05, kTwoPi * 2e9 * 2e-12)));
+}
+
 TEST_F(DiskCacheTest, TwoClassesWithTheSameValuesKeepSeparateEntries)
 {
     auto params = DiskParams(20.0, 2.0, L"same");
@@ -407,6 +429,40 @@ TEST_F(LinearTest, AFailedReductionFailsTheInitialisation)
     HRESULT hr = S_OK;
     EXPECT_TRUE(YAt(model, 0, &hr).empty());  // no stale matrix is answered
     EXPECT_EQ(hr, E_FAIL);
+}
+
+// The failed filling dropped the cache: a clean element that wants caching then finds it
+// empty, which is no fault of the host's, and every point is computed again.
+TEST_F(LinearTest, AfterAFailedFillingACleanInitialisationComputesWithoutAReport)
+{
+    IKElectModel* model = Create(L"LNAGG");
+    ASSERT_NE(model, nullptr);
+    auto params = BranchParams(0.02, 1e-12);
+    m_Math.SetAnswer(E_FAIL);
+    ASSERT_EQ(model->Initialize(m_Sweep.get(), &params, &m_Element), E_FAIL);
+    m_Math.SetAnswer(S_OK);
+    m_Element.SetDirty(false).SetShouldCache(true);
+    m_Api->clear();
+    ASSERT_EQ(model->Initialize(m_Sweep.get(), &params, &m_Element), S_OK);
+    EXPECT_TRUE(m_Host.Asserts().empty());
+    EXPECT_EQ(m_Api->computes(kLinAggregate), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const Matrix y = YAt(model, i);
+        const Matrix expected = ExpectedAggregate(0.02, 1e-12, kFreqs[size_t(i)]);
+        ASSERT_EQ(y.size(), 2u);
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 2; ++c) EXPECT_LT(std::abs(y[r][c] - expected[r][c]), 1e-15) << r << c;
+    }
+    // Kept from now on as before.
+    ASSERT_EQ(model->Initialize(m_Sweep.get(), &params, &m_Element), S_OK);
+    EXPECT_EQ(m_Api->computes(kLinAggregate), 3);
+    // A clean element with a cache that never was filled is still reported.
+    IKElectModel* fresh = Create(L"LNCACHE");
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_EQ(fresh->Initialize(m_Sweep.get(), &params, &m_Element), S_OK);
+    ASSERT_EQ(m_Host.Asserts().size(), 1u);
+    EXPECT_EQ(m_Host.Asserts()[0].text, "!shouldCache || isDirty");
 }
 
 TEST_F(LinearTest, AnAggregateIsWalkedNewestFirstAndAnswersItsFlags)

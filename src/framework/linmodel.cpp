@@ -136,18 +136,12 @@ void KCacheElectModel::FillCache()
     const int32_t n1 = GetNumbPoints1();
     const int32_t n2 = GetNumbPoints2();
     const size_t count = m_YCache.size();
-    try {
-        for (int32_t i = 0; i < n1; ++i)
-            for (int32_t j = 0; j < n2; ++j) {
-                const size_t index = size_t(i) + size_t(j) * size_t(n1);
-                if (!Check(index < count, sites::kCacheIndex)) continue;
-                ComputeYMatrix(KSweepIndex(i, j), *m_YCache[index]);
-            }
-    } catch (...) {
-        // Half-computed matrices must never be answered as the model's.
-        ClearCache();
-        throw;
-    }
+    for (int32_t i = 0; i < n1; ++i)
+        for (int32_t j = 0; j < n2; ++j) {
+            const size_t index = size_t(i) + size_t(j) * size_t(n1);
+            if (!Check(index < count, sites::kCacheIndex)) continue;
+            ComputeYMatrix(KSweepIndex(i, j), *m_YCache[index]);
+        }
 }
 
 bool KCacheElectModel::LoadFromDataCache(const std::string& tag)
@@ -177,7 +171,9 @@ void KCacheElectModel::Prepare(int32_t)
     const bool shouldCache = element && element->ShouldCache() == S_OK;
     const size_t n = size_t(GetNumbPoints1()) * size_t(GetNumbPoints2());
     if (n != m_YCache.size()) {
-        Check(!shouldCache || isDirty, sites::kCacheCleanResize);
+        // A clean element that wants caching should find the cache as it left it, unless a
+        // failed filling dropped it.
+        Check(!shouldCache || isDirty || m_bCacheDropped, sites::kCacheCleanResize);
         isDirty = true;
         ClearCache();
         m_YCache.reserve(n);
@@ -185,11 +181,20 @@ void KCacheElectModel::Prepare(int32_t)
     }
     if (!isDirty && shouldCache) return;
 
-    const bool dataCache = UsesDataCache();
-    const std::string tag = dataCache ? GetCacheTag() : std::string();
-    if (dataCache && LoadFromDataCache(tag)) return;
-    FillCache();
-    if (dataCache) SaveToDataCache(tag);
+    try {
+        const bool dataCache = UsesDataCache();
+        const std::string tag = dataCache ? GetCacheTag() : std::string();
+        if (!dataCache || !LoadFromDataCache(tag)) {
+            FillCache();
+            if (dataCache) SaveToDataCache(tag);
+        }
+    } catch (...) {
+        // Matrices not (or only half) computed must never be answered as the model's.
+        ClearCache();
+        m_bCacheDropped = true;
+        throw;
+    }
+    m_bCacheDropped = false;
 }
 
 HRESULT QVN_STDCALL KCacheElectModel::GetYMatrix(const KSweepIndex* point, complex*** rows, int32_t* size)

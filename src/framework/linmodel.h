@@ -66,6 +66,8 @@ protected:
     std::vector<KCmplxMtxData*> m_YCache;
 
 private:
+    bool m_bCacheDropped = false;  // the last filling failed and emptied the cache
+
     KCmplxMtxData& WorkMatrix();
     void FillCache();
     bool UsesDataCache();
