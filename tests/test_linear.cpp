@@ -110,6 +110,8 @@ protected:
     }
 
     static Matrix Branch(Value a) { return {{a, -a}, {-a, a}}; }
+    // The three-branch aggregate's matrix at every frequency, against the circuit worked out here.
+    static void ExpectAggregateAtEveryPoint(IKElectModel* model, double g, double c);
 
     std::vector<std::wstring> ReportTexts() const
     {
@@ -396,6 +398,18 @@ Matrix ExpectedAggregate(double g, double c, double f)
     return reduced;
 }
 
+void LinearTest::ExpectAggregateAtEveryPoint(IKElectModel* model, double g, double c)
+{
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const Matrix y = YAt(model, i);
+        const Matrix expected = ExpectedAggregate(g, c, kFreqs[size_t(i)]);
+        ASSERT_EQ(y.size(), 2u);
+        for (int r = 0; r < 2; ++r)
+            for (int s = 0; s < 2; ++s) EXPECT_LT(std::abs(y[r][s] - expected[r][s]), 1e-15) << r << s;
+    }
+}
+
 TEST_F(LinearTest, AnAggregatesMatrixIsItsComponentsStampedAndReduced)
 {
     IKElectModel* model = Create(L"LNAGG");
@@ -403,14 +417,7 @@ TEST_F(LinearTest, AnAggregatesMatrixIsItsComponentsStampedAndReduced)
     auto params = BranchParams(0.02, 1e-12);
     ASSERT_EQ(model->Initialize(m_Sweep.get(), &params, &m_Element), S_OK);
     EXPECT_EQ(m_Api->computes(kLinAggregate), 3);
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(i);
-        const Matrix y = YAt(model, i);
-        const Matrix expected = ExpectedAggregate(0.02, 1e-12, kFreqs[size_t(i)]);
-        ASSERT_EQ(y.size(), 2u);
-        for (int r = 0; r < 2; ++r)
-            for (int s = 0; s < 2; ++s) EXPECT_LT(std::abs(y[r][s] - expected[r][s]), 1e-15) << r << s;
-    }
+    ExpectAggregateAtEveryPoint(model, 0.02, 1e-12);
     EXPECT_EQ(m_Api->computes(kLinAggregate), 3);
     ASSERT_FALSE(m_Math.Calls().empty());
     EXPECT_EQ(m_Math.Calls().back().n, 3);
@@ -446,14 +453,7 @@ TEST_F(LinearTest, AfterAFailedFillingACleanInitialisationComputesWithoutAReport
     ASSERT_EQ(model->Initialize(m_Sweep.get(), &params, &m_Element), S_OK);
     EXPECT_TRUE(m_Host.Asserts().empty());
     EXPECT_EQ(m_Api->computes(kLinAggregate), 3);
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(i);
-        const Matrix y = YAt(model, i);
-        const Matrix expected = ExpectedAggregate(0.02, 1e-12, kFreqs[size_t(i)]);
-        ASSERT_EQ(y.size(), 2u);
-        for (int r = 0; r < 2; ++r)
-            for (int c = 0; c < 2; ++c) EXPECT_LT(std::abs(y[r][c] - expected[r][c]), 1e-15) << r << c;
-    }
+    ExpectAggregateAtEveryPoint(model, 0.02, 1e-12);
     // Kept from now on as before.
     ASSERT_EQ(model->Initialize(m_Sweep.get(), &params, &m_Element), S_OK);
     EXPECT_EQ(m_Api->computes(kLinAggregate), 3);
