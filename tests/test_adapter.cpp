@@ -19,6 +19,7 @@ using qvn::KElectModAdapter;
 class EmptyAggregate : public qvn::KAgregateModel {
 public:
     EmptyAggregate() : KAgregateModel(2, 2, true) { AddRef(); }
+    const char* GetCacheClassName() override { return "EmptyAggregate"; }
     void SetComponentParameters(const KSweepIndex&) override {}
 };
 
@@ -96,6 +97,24 @@ TEST_F(AdapterTest, MessagesAreCheckedAndNotPassedOn)
     EXPECT_EQ(orphan.PostMessage(0, nullptr, nullptr), E_FAIL);
     EXPECT_EQ(orphan.ReportWarning(L"lost"), E_FAIL);
     EXPECT_EQ(orphan.ReportError(L"lost", true), E_FAIL);
+}
+
+// A component's model holds the adapter as its element and posts through slot 10.
+TEST_F(AdapterTest, SlotTenIsPostMessage)
+{
+    IKElectModInterface* element = m_Owner.GetAdapter();
+    ASSERT_NE(element, nullptr);
+    using PostFn = HRESULT(QVN_STDCALL*)(void*, int32_t, void*, void*);
+    auto post = reinterpret_cast<PostFn>((*reinterpret_cast<void***>(element))[10]);
+    EXPECT_EQ(post(element, 1, nullptr, nullptr), S_OK);
+    EXPECT_TRUE(m_Host.Asserts().empty());
+    EXPECT_EQ(post(element, 3, nullptr, nullptr), S_OK);
+    ASSERT_EQ(m_Host.Asserts().size(), 1u);
+    EXPECT_EQ(m_Host.Asserts()[0].text, "type<3");
+    // The adapter is still there and still reaches the owner's element.
+    const wchar_t* name = nullptr;
+    ASSERT_EQ(element->GetName(&name), S_OK);
+    EXPECT_EQ(std::wstring(name), L"A1");
 }
 
 TEST_F(AdapterTest, TheOwnersAdapterGetsItsElementAtPreparation)

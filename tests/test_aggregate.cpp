@@ -262,6 +262,31 @@ TEST_F(AggregateTest, NestedStructureIsBuiltThroughTheHostsRecordsAndNumbered)
     EXPECT_EQ(m_Leaves.Referenced(), 0);
 }
 
+TEST_F(AggregateTest, AWalkStartedAgainAfterAnAbandonedOneHandsOutEveryLeafOnce)
+{
+    AddMixerParams();
+    IKElectModel* model = Create(L"AGMIXER");
+    ASSERT_NE(model, nullptr);
+    auto* mixer = Query<IKNLAgregateModelEx4>(model, qvn::kIID_IKNLAgregateModelEx4);
+    ASSERT_NE(mixer, nullptr);
+    ASSERT_EQ(mixer->InitStructure(&m_Params), S_OK);
+    const auto full = Flattened(mixer);
+    ASSERT_EQ(full.size(), 8u);
+
+    // Stopped inside the quad's first block, and again on its last leaf: deepest and just
+    // before climbing out of two levels.
+    for (size_t stop : {3u, 5u, 7u}) {
+        SCOPED_TRACE(stop);
+        IKModelComponent* c = nullptr;
+        for (size_t k = 0; k < stop; ++k) ASSERT_EQ(mixer->GetNextComponent(&c), S_OK);
+        EXPECT_EQ(c, full[stop - 1]);
+        EXPECT_EQ(Flattened(mixer), full);
+    }
+
+    mixer->Release();
+    EXPECT_EQ(model->Release(), 0u);
+}
+
 TEST_F(AggregateTest, NestedBlocksAreInitialisedWithTheValuesTheirParentWrote)
 {
     AddMixerParams();

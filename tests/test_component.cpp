@@ -18,6 +18,7 @@
 #include "framework/nlcomponent.h"
 #include "framework/paramarray.h"
 #include "framework/paramdata.h"
+#include "host_element.h"
 #include "leaf_models.h"
 #include "standin.h"
 
@@ -492,6 +493,103 @@ TEST_F(ComponentTest, ALeafDiodeIsNoNestedAggregate)
     EXPECT_EQ(diode.SetNodes(own, false), S_OK);
     EXPECT_EQ(Nodes(diode), (std::vector<int32_t>{1, 2}));
     EXPECT_STREQ(diode.QualifyName("X"), "X");
+}
+
+// A record that cannot give one of its parameter definitions.
+class GappedRecord : public standin::BuiltinRecord {
+public:
+    GappedRecord(BuiltinData data, const standin::LeafModelFactory& factory, int32_t gap)
+        : BuiltinRecord(std::move(data), factory), m_Gap(gap)
+    {
+    }
+    HRESULT QVN_STDCALL GetParamDef(int32_t index, IKParamDef** out) override
+    {
+        if (index != m_Gap) return BuiltinRecord::GetParamDef(index, out);
+        if (out) *out = nullptr;
+        return E_FAIL;
+    }
+
+private:
+    int32_t m_Gap;
+};
+
+TEST_F(ComponentTest, ADefinitionTheRecordCannotGiveKeepsItsPlace)
+{
+    GappedRecord gapped(Element(L"GAP2", 2, 0,
+                                {P(L"R", IKParamDef::Real, 3, 0, L"1"), P(L"LOST", IKParamDef::Real, 15, 0, L"0"),
+                                 P(L"N", IKParamDef::Integer, 15, 0, L"1"), P(L"L", IKParamDef::Real, 15, 0, L"0")}),
+                        m_LeafFactory, 2);
+    m_Host.Attach(&gapped);
+    {
+        KModelComponent c(L"GAP2", &m_Head, 1, 2, -1, -1, -1, -1, -1, -1, false);
+        IKEnumParamData* list = nullptr;
+        ASSERT_EQ(c.GetParamList(&list), S_OK);
+        int32_t count = 0;
+        list->Count(&count);
+        ASSERT_EQ(count, 5);
+        IKParameterData* lost = c.GetParam(1);  // non-null before the read
+        EXPECT_EQ(list->Item(2, &lost), S_OK);
+        EXPECT_EQ(lost, nullptr);
+
+        // The walks step over the gap; the setters reach the host's indices after it.
+        c.ResizeParams(2, 1, false);
+        for (int32_t i = 0; i < 2; ++i) {
+            const KSweepIndex at(i, 0);
+            c.ResetParamsAt(at, false);
+            c.SetRealParam(1, at, 50.0 + i);
+            c.SetIntParam(3, at, 4.0 + i);
+            c.SetRealParam(4, at, 1e-9 * (i + 1));
+        }
+        standin::HostElement element;
+        const auto sweep = standin::MakeSweep({1e9, 2e9});
+        ASSERT_TRUE(c.InitModel(sweep.get(), &element));
+        const auto leaves = m_Leaves.OfElement(L"GAP2");
+        ASSERT_EQ(leaves.size(), 1u);
+        const auto& params = leaves[0]->Captures().at(0).params;
+        ASSERT_EQ(params.size(), 5u);
+        EXPECT_EQ(params[1].name, L"R");
+        EXPECT_EQ(params[1].reals, (std::vector<double>{50.0, 51.0}));
+        EXPECT_EQ(params[2].name, L"");  // the host reads nothing there
+        EXPECT_EQ(params[3].name, L"N");
+        EXPECT_EQ(params[3].reals, (std::vector<double>{4.0, 5.0}));
+        EXPECT_EQ(params[4].name, L"L");
+        EXPECT_EQ(params[4].reals, (std::vector<double>{1e-9, 2e-9}));
+        ASSERT_FALSE(m_Host.Asserts().empty());
+        for (const auto& a : m_Host.Asserts()) EXPECT_EQ(a.text, "Null KParameterData pointer");
+    }
+    m_Host.Remove(&gapped);
+}
+
+// Numbering without the arguments a kind does not use: the nodes are taken and marked set.
+TEST_F(ComponentTest, NumberingNeedsOnlyTheArgumentsItUses)
+{
+    const int32_t outer[4] = {7, 8, 9, 10};
+    KModelComponent block(L"QUAD4", &m_Head, 1, 2, 3, 4, -1, -1, -1, -1, false);
+    qvn::KNLAgModelComponent diode(L"A^SDIODE", &m_Head, 4, 5);
+    for (KModelComponent* c : {static_cast<KModelComponent*>(&block), static_cast<KModelComponent*>(&diode)}) {
+        bool set = true;
+        c->AreNodesSet(&set);
+        EXPECT_FALSE(set);
+        EXPECT_EQ(c->AssignNumbers(outer, nullptr, nullptr), S_OK);
+        c->AreNodesSet(&set);
+        EXPECT_TRUE(set);
+        EXPECT_EQ(c->NumberNested(nullptr, nullptr, nullptr, nullptr), S_OK);
+        EXPECT_EQ(c->AssignNumbers(nullptr, nullptr, nullptr), E_POINTER);  // the nodes are read
+    }
+    EXPECT_EQ(Nodes(block), (std::vector<int32_t>{7, 8, 9, 10}));
+    EXPECT_EQ(Nodes(diode), (std::vector<int32_t>{7, 8}));
+    EXPECT_EQ(block.GetBranch(1, nullptr), E_NOTIMPL);
+    EXPECT_EQ(block.GetInitDcGuess(nullptr), E_NOTIMPL);
+
+    // A component with control branches reads the first branch but draws no fresh node.
+    qvn::KNLModelComponent branched(L"SDIODE", &m_Head, 1, 2, 3);
+    int32_t first = 10;
+    EXPECT_EQ(branched.AssignNumbers(outer, nullptr, &first), S_OK);
+    int32_t b = 0;
+    branched.GetBranch(1, &b);
+    EXPECT_EQ(b, 12);
+    EXPECT_EQ(branched.AssignNumbers(outer, nullptr, nullptr), E_POINTER);
+    EXPECT_TRUE(m_Host.Asserts().empty());
 }
 
 TEST_F(ComponentTest, ControlBranchesAreNumberedFromTheFirstBranch)

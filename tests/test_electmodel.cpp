@@ -164,9 +164,10 @@ INSTANTIATE_TEST_SUITE_P(
         VectorCase{"matching", IKParamDef::Integer, 7, 1, 0, false, S_OK, L""},
         VectorCase{"second", IKParamDef::Real, 1, 2, 0, false, E_FAIL,
                    L"The vector length of parameter V (len=2) must match the vector length of the second sweep (len=1)"},
-        VectorCase{"vectortype", IKParamDef::RealVector, 5, 1, 0, false, E_FAIL,
-                   L"The vector length of parameter V (len=5) must match the vector length of _FREQ (len=7)"},
+        VectorCase{"vectortype", IKParamDef::RealVector, 5, 1, 0, false, S_OK, L""},
         VectorCase{"vectortypematching", IKParamDef::RealVector, 7, 1, 0, false, S_OK, L""},
+        VectorCase{"vectortypecolumns", IKParamDef::RealVector, 1, 2, 0, false, S_OK, L""},
+        VectorCase{"vectortypenested", IKParamDef::RealVector, 3, 1, 0, true, S_OK, L""},
         VectorCase{"nested", IKParamDef::Real, 3, 1, 0, true, E_FAIL,
                    L"The vector length of parameter V (len=3) must match the vector length of _FREQ (len=7)"}),
     [](const auto& info) { return std::string(info.param.label); });

@@ -11,11 +11,14 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "cmplxmath_object.h"
 #include "components.h"
 #include "data_cache.h"
+#include "framework/linmodel.h"
+#include "framework/record.h"
 #include "host_params.h"
 #include "linearlib/linearlib_api.h"
 #include "netlist_builder.h"
@@ -107,6 +110,8 @@ protected:
     }
 
     static Matrix Branch(Value a) { return {{a, -a}, {-a, a}}; }
+    // The three-branch aggregate's matrix at every frequency, against the circuit worked out here.
+    static void ExpectAggregateAtEveryPoint(IKElectModel* model, double g, double c);
 
     std::vector<std::wstring> ReportTexts() const
     {
@@ -322,6 +327,74 @@ TEST_F(DiskCacheTest, AParameterThatVariesOverTheSweepIsNeverStored)
     EXPECT_TRUE(m_Cache.Entries().empty());
 }
 
+// A key that cannot be built fails the preparation before anything is computed; the empty
+// matrices are not kept as the model's.
+TEST_F(DiskCacheTest, AFailedKeyLeavesNoMatricesToAnswer)
+{
+    auto params = DiskParams(20.0, 2.0, L"k");
+    params.Add(L"ODD", 42);  // a type the key has no form for
+    EXPECT_EQ(Run(params), -1);
+    IKElectModel* model = m_Models.back();
+    ASSERT_FALSE(ReportTexts().empty());
+    EXPECT_EQ(ReportTexts().back(),
+              L"Parameter ODD has an unknown parameter type.  Could not add parameter to data cache key.");
+    HRESULT hr = S_OK;
+    EXPECT_TRUE(YAt(model, 0, &hr).empty());
+    EXPECT_EQ(hr, E_FAIL);
+    m_Element.SetDirty(false).SetShouldCache(true);
+    auto good = DiskParams(20.0, 2.0, L"k");
+    m_Host.ClearRecords();
+    ASSERT_EQ(model->Initialize(m_Sweep.get(), &good, &m_Element), S_OK);
+    EXPECT_TRUE(m_Host.Asserts().empty());
+    EXPECT_EQ(YAt(model, 1), Branch(Value(0.05, kTwoPi * 2e9 * 2e-12)));
+}
+
+TEST_F(DiskCacheTest, TwoClassesWithTheSameValuesKeepSeparateEntries)
+{
+    auto params = DiskParams(20.0, 2.0, L"same");
+    ASSERT_EQ(Run(params), 3);
+    const Matrix own = YAt(m_Last, 1);
+    EXPECT_EQ(Run(params, L"LNTWIN", kLinDiskTwin), 3);  // not the other class's matrices
+    ASSERT_EQ(m_Cache.Entries().size(), 2u);
+    EXPECT_EQ(m_Cache.Entries()[0].name, kTag);
+    EXPECT_EQ(m_Cache.Entries()[1].name, L"KLnTwinDiskModel VERSION3 ");
+    EXPECT_EQ(m_Cache.Entries()[0].key, m_Cache.Entries()[1].key);
+    // Each class reads back its own entry.
+    EXPECT_EQ(Run(params), 0);
+    EXPECT_EQ(YAt(m_Last, 1), own);
+    EXPECT_EQ(Run(params, L"LNTWIN", kLinDiskTwin), 0);
+    EXPECT_EQ(m_Cache.Entries().size(), 2u);
+}
+
+namespace caching {
+// A class that caches must name its entries: without a name of its own it cannot be made.
+class Unnamed : public qvn::KCacheElectModel {
+public:
+    Unnamed() : KCacheElectModel(2, true, true) {}
+    void ComputeYMatrix(const KSweepIndex&, qvn::KCmplxMtxData&) override {}
+};
+class Named : public Unnamed {
+public:
+    const char* GetCacheClassName() override { return "Named"; }
+};
+// Inherits the name of its base, which its record refuses.
+class Inheriting : public Named {};
+class Renamed : public Named {
+public:
+    const char* GetCacheClassName() override { return "Renamed"; }
+};
+}  // namespace caching
+
+TEST(CacheNames, EveryCachingClassNamesItsOwnEntries)
+{
+    EXPECT_TRUE(std::is_abstract_v<caching::Unnamed>);
+    EXPECT_FALSE(std::is_abstract_v<caching::Named>);
+    EXPECT_TRUE(qvn::NamesItsOwnCacheEntries<caching::Named>());
+    EXPECT_FALSE(qvn::NamesItsOwnCacheEntries<caching::Inheriting>());
+    EXPECT_TRUE(qvn::NamesItsOwnCacheEntries<caching::Renamed>());
+    EXPECT_TRUE(qvn::NamesItsOwnCacheEntries<qvn::KElectModel>());  // keeps no entries
+}
+
 TEST_F(DiskCacheTest, WithoutTheHostsCacheEveryRunComputes)
 {
     m_Cache.HandOutNothing(true);
@@ -356,6 +429,18 @@ Matrix ExpectedAggregate(double g, double c, double f)
     return reduced;
 }
 
+void LinearTest::ExpectAggregateAtEveryPoint(IKElectModel* model, double g, double c)
+{
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const Matrix y = YAt(model, i);
+        const Matrix expected = ExpectedAggregate(g, c, kFreqs[size_t(i)]);
+        ASSERT_EQ(y.size(), 2u);
+        for (int r = 0; r < 2; ++r)
+            for (int s = 0; s < 2; ++s) EXPECT_LT(std::abs(y[r][s] - expected[r][s]), 1e-15) << r << s;
+    }
+}
+
 TEST_F(LinearTest, AnAggregatesMatrixIsItsComponentsStampedAndReduced)
 {
     IKElectModel* model = Create(L"LNAGG");
@@ -363,14 +448,7 @@ TEST_F(LinearTest, AnAggregatesMatrixIsItsComponentsStampedAndReduced)
     auto params = BranchParams(0.02, 1e-12);
     ASSERT_EQ(model->Initialize(m_Sweep.get(), &params, &m_Element), S_OK);
     EXPECT_EQ(m_Api->computes(kLinAggregate), 3);
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(i);
-        const Matrix y = YAt(model, i);
-        const Matrix expected = ExpectedAggregate(0.02, 1e-12, kFreqs[size_t(i)]);
-        ASSERT_EQ(y.size(), 2u);
-        for (int r = 0; r < 2; ++r)
-            for (int s = 0; s < 2; ++s) EXPECT_LT(std::abs(y[r][s] - expected[r][s]), 1e-15) << r << s;
-    }
+    ExpectAggregateAtEveryPoint(model, 0.02, 1e-12);
     EXPECT_EQ(m_Api->computes(kLinAggregate), 3);
     ASSERT_FALSE(m_Math.Calls().empty());
     EXPECT_EQ(m_Math.Calls().back().n, 3);
@@ -389,6 +467,33 @@ TEST_F(LinearTest, AFailedReductionFailsTheInitialisation)
     HRESULT hr = S_OK;
     EXPECT_TRUE(YAt(model, 0, &hr).empty());  // no stale matrix is answered
     EXPECT_EQ(hr, E_FAIL);
+}
+
+// The failed filling dropped the cache: a clean element that wants caching then finds it
+// empty, which is no fault of the host's, and every point is computed again.
+TEST_F(LinearTest, AfterAFailedFillingACleanInitialisationComputesWithoutAReport)
+{
+    IKElectModel* model = Create(L"LNAGG");
+    ASSERT_NE(model, nullptr);
+    auto params = BranchParams(0.02, 1e-12);
+    m_Math.SetAnswer(E_FAIL);
+    ASSERT_EQ(model->Initialize(m_Sweep.get(), &params, &m_Element), E_FAIL);
+    m_Math.SetAnswer(S_OK);
+    m_Element.SetDirty(false).SetShouldCache(true);
+    m_Api->clear();
+    ASSERT_EQ(model->Initialize(m_Sweep.get(), &params, &m_Element), S_OK);
+    EXPECT_TRUE(m_Host.Asserts().empty());
+    EXPECT_EQ(m_Api->computes(kLinAggregate), 3);
+    ExpectAggregateAtEveryPoint(model, 0.02, 1e-12);
+    // Kept from now on as before.
+    ASSERT_EQ(model->Initialize(m_Sweep.get(), &params, &m_Element), S_OK);
+    EXPECT_EQ(m_Api->computes(kLinAggregate), 3);
+    // A clean element with a cache that never was filled is still reported.
+    IKElectModel* fresh = Create(L"LNCACHE");
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_EQ(fresh->Initialize(m_Sweep.get(), &params, &m_Element), S_OK);
+    ASSERT_EQ(m_Host.Asserts().size(), 1u);
+    EXPECT_EQ(m_Host.Asserts()[0].text, "!shouldCache || isDirty");
 }
 
 TEST_F(LinearTest, AnAggregateIsWalkedNewestFirstAndAnswersItsFlags)
@@ -445,6 +550,31 @@ TEST_F(LinearTest, NestedAggregatesAreWalkedInPlaceOfTheirComponents)
     c = foreign;
     EXPECT_EQ(aggregate->GetNextComponent(&c), E_FAIL);
     EXPECT_EQ(c, foreign);
+    aggregate->Release();
+}
+
+TEST_F(LinearTest, AWalkStartedAgainAfterAnAbandonedOneHandsOutEveryComponentOnce)
+{
+    IKElectModel* model = Create(L"LNWRAP");
+    ASSERT_NE(model, nullptr);
+    auto* aggregate = Query<IKAgregateModel>(model, qvn::kIID_IKAgregateModel);
+    ASSERT_NE(aggregate, nullptr);
+    auto walk = [&] {
+        std::vector<IKModelComponent*> flat;
+        IKModelComponent* c = nullptr;
+        while (aggregate->GetNextComponent(&c) == S_OK && c) flat.push_back(c);
+        return flat;
+    };
+    const auto full = walk();
+    ASSERT_EQ(full.size(), 4u);  // the nested aggregate's three, then the branch after it
+    EXPECT_EQ(standin::ComponentName(full[3]), L"LNBRANCH");
+    for (size_t stop : {1u, 2u, 3u}) {  // left inside the nested aggregate
+        SCOPED_TRACE(stop);
+        IKModelComponent* c = nullptr;
+        for (size_t k = 0; k < stop; ++k) ASSERT_EQ(aggregate->GetNextComponent(&c), S_OK);
+        EXPECT_EQ(c, full[stop - 1]);
+        EXPECT_EQ(walk(), full);
+    }
     aggregate->Release();
 }
 

@@ -58,7 +58,6 @@ protected:
 
     static std::vector<NullCase> ComponentCases(IKModelComponent* c)
     {
-        int32_t nodes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
         int32_t value = 0;
         auto* ex = static_cast<IKModelComponentEx3*>(c);
         return {
@@ -68,19 +67,12 @@ protected:
             {"GetName", [=] { return c->GetName(nullptr); }},
             {"GetModel", [=] { return c->GetModel(nullptr); }},
             {"GetElementType", [=] { return c->GetElementType(nullptr); }},
-            {"GetControlModel", [=] { return c->GetControlModel(nullptr); }},
             {"GetNumbBranches", [=] { return c->GetNumbBranches(nullptr); }},
-            {"GetBranch", [=] { return c->GetBranch(1, nullptr); }},
-            {"GetInitDcGuess", [=] { return c->GetInitDcGuess(nullptr); }},
             {"GetNext", [=] { return c->GetNext(nullptr); }},
             {"GetNLAggregate", [=] { return c->GetNLAggregate(nullptr); }},
             {"AssignNumbers nodes", [=]() mutable { return c->AssignNumbers(nullptr, &value, &value); }},
-            {"AssignNumbers next", [=]() mutable { return c->AssignNumbers(nodes, nullptr, &value); }},
-            {"AssignNumbers branch", [=]() mutable { return c->AssignNumbers(nodes, &value, nullptr); }},
             {"SetNodes", [=] { return c->SetNodes(nullptr, true); }},
             {"AreNodesSet", [=] { return c->AreNodesSet(nullptr); }},
-            {"NumberNested inner", [=]() mutable { return c->NumberNested(nullptr, nodes, &value, &value); }},
-            {"NumberNested branch", [=]() mutable { return c->NumberNested(nodes, nodes, &value, nullptr); }},
             {"GetScale", [=] { return c->GetScale(nullptr); }},
             {"GetParamList", [=] { return ex->GetParamList(nullptr); }},
         };
@@ -176,7 +168,58 @@ TEST_F(RobustnessTest, EveryNullOutPointerIsAnsweredWithEPointer)
     EXPECT_EQ(second, -7);
     EXPECT_EQ(rows, nullptr);
     EXPECT_EQ(size, -7);
-    EXPECT_EQ(cases.size(), 41u + 2 * 21u);
+    EXPECT_EQ(cases.size(), 41u + 2 * 14u);
+}
+
+// An operation answers as it always does when an argument it does not use is null; only a
+// pointer that it writes through (or reads) is refused.
+TEST_F(RobustnessTest, ArgumentsAComponentDoesNotUseMayBeNull)
+{
+    Build();
+    struct UnusedCase {
+        std::string label;
+        std::function<HRESULT(IKModelComponent*)> call;
+        HRESULT block;  // the data block
+        HRESULT diode;  // a leaf that could hold a nested model
+    };
+    std::vector<int32_t> numbers(64);  // more than either component has
+    for (size_t k = 0; k < numbers.size(); ++k) numbers[k] = int32_t(k) + 1;
+    int32_t* nodes = numbers.data();
+    int32_t value = -7;
+    const UnusedCase cases[] = {
+        {"GetBranch", [](IKModelComponent* c) { return c->GetBranch(1, nullptr); }, E_NOTIMPL, E_FAIL},
+        {"GetInitDcGuess", [](IKModelComponent* c) { return c->GetInitDcGuess(nullptr); }, E_NOTIMPL, E_FAIL},
+        {"GetControlModel", [](IKModelComponent* c) { return c->GetControlModel(nullptr); }, E_POINTER, E_FAIL},
+        {"AssignNumbers next", [&](IKModelComponent* c) { return c->AssignNumbers(nodes, nullptr, &value); }, S_OK,
+         S_OK},
+        {"AssignNumbers branch", [&](IKModelComponent* c) { return c->AssignNumbers(nodes, &value, nullptr); }, S_OK,
+         S_OK},
+        {"AssignNumbers both", [&](IKModelComponent* c) { return c->AssignNumbers(nodes, nullptr, nullptr); }, S_OK,
+         S_OK},
+        {"NumberNested all",
+         [](IKModelComponent* c) { return c->NumberNested(nullptr, nullptr, nullptr, nullptr); }, S_OK, S_OK},
+        {"NumberNested branch", [&](IKModelComponent* c) { return c->NumberNested(nodes, nodes, &value, nullptr); },
+         S_OK, S_OK},
+    };
+    for (const UnusedCase& c : cases) {
+        for (auto [component, expected] : {std::pair{m_Block, c.block}, std::pair{m_Diode, c.diode}}) {
+            SCOPED_TRACE(c.label + (component == m_Block ? " block" : " diode"));
+            m_Host.ClearRecords();
+            EXPECT_EQ(c.call(component), expected);
+            EXPECT_TRUE(m_Host.Asserts().empty());
+        }
+    }
+    EXPECT_EQ(value, -7);  // not used, so not written
+    // The numbers were taken, as with every argument given.
+    for (IKModelComponent* component : {m_Block, m_Diode}) {
+        const std::vector<int32_t> taken = standin::ComponentNodes(component);
+        ASSERT_LE(taken.size(), numbers.size());
+        EXPECT_EQ(taken, std::vector<int32_t>(numbers.begin(), numbers.begin() + std::ptrdiff_t(taken.size())));
+        bool set = false;
+        EXPECT_EQ(component->AreNodesSet(&set), S_OK);
+        EXPECT_TRUE(set);
+    }
+    EXPECT_TRUE(m_Element.Posted().empty());
 }
 
 TEST_F(RobustnessTest, AReportOperationThatThrowsDoesNotCrossTheInterfaces)

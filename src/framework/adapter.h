@@ -13,10 +13,12 @@ class KAgregateModel;
 class KParamDef;
 class KParameterData;
 
-class KElectModAdapter : public IKElectModInterface {
+// Final, with a plain destructor: the owner deletes it as what it is, and PostMessage stays
+// the first slot after the element's, slot 10, where the host's models call it.
+class KElectModAdapter final : public IKElectModInterface {
 public:
     explicit KElectModAdapter(KAgregateModel* owner) : m_pOwner(owner) {}
-    virtual ~KElectModAdapter() = default;
+    ~KElectModAdapter() = default;
     KElectModAdapter(const KElectModAdapter&) = delete;
     KElectModAdapter& operator=(const KElectModAdapter&) = delete;
 
@@ -34,7 +36,7 @@ public:
     HRESULT QVN_STDCALL GetValue(double* value) override;
     HRESULT QVN_STDCALL ElementReserved8(void* argument) override;
     HRESULT QVN_STDCALL ShouldCache() override;
-    // Checked and accepted; nothing is passed on.
+    // Slot 10: checked and accepted; nothing is passed on.
     virtual HRESULT QVN_STDCALL PostMessage(int32_t kind, void* first, void* second);
 
 private:

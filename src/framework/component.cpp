@@ -256,7 +256,12 @@ void KModelComponent::AppendParamDefs()
     if (n > 0) m_pParams->Reserve(n);
     for (int32_t i = 0; i < n; ++i) {
         IKParamDef* def = nullptr;
-        if (FAILED(m_pRecord->GetParamDef(i, &def)) || !def) continue;
+        // A definition the record cannot give keeps its place as a null entry, so that every
+        // later value stays at its host index.
+        if (FAILED(m_pRecord->GetParamDef(i, &def)) || !def) {
+            m_pParams->Append(nullptr);
+            continue;
+        }
         m_pParams->Append(new KAgParameterData(def));
     }
 }
@@ -365,8 +370,9 @@ HRESULT QVN_STDCALL KModelComponent::GetNumbBranches(int32_t* n)
     return S_FALSE;
 }
 
-HRESULT QVN_STDCALL KModelComponent::GetBranch(int32_t, int32_t* branch) { return branch ? E_NOTIMPL : E_POINTER; }
-HRESULT QVN_STDCALL KModelComponent::GetInitDcGuess(double* guesses) { return guesses ? E_NOTIMPL : E_POINTER; }
+// Neither writes its argument, so neither checks it.
+HRESULT QVN_STDCALL KModelComponent::GetBranch(int32_t, int32_t*) { return E_NOTIMPL; }
+HRESULT QVN_STDCALL KModelComponent::GetInitDcGuess(double*) { return E_NOTIMPL; }
 
 HRESULT QVN_STDCALL KModelComponent::GetNext(IKModelComponent** next)
 {
@@ -387,9 +393,10 @@ void KModelComponent::CopyNodes(const int32_t* nodes)
     for (int32_t i = 0; i < nNodes; ++i) m_pNodes[i] = nodes[i];
 }
 
-HRESULT QVN_STDCALL KModelComponent::AssignNumbers(const int32_t* nodes, int32_t* nextFreeNode, int32_t* firstBranch)
+// The next free node and the first branch are not used here.
+HRESULT QVN_STDCALL KModelComponent::AssignNumbers(const int32_t* nodes, int32_t*, int32_t*)
 {
-    if (!nodes || !nextFreeNode || !firstBranch) return E_POINTER;
+    if (!nodes) return E_POINTER;
     CopyNodes(nodes);
     m_bNodesSet = true;
     return S_OK;
@@ -404,11 +411,8 @@ HRESULT QVN_STDCALL KModelComponent::SetNodes(const int32_t* nodes, bool)
 
 HRESULT QVN_STDCALL KModelComponent::AreNodesSet(bool* set) { return PutOut(set, m_bNodesSet); }
 
-HRESULT QVN_STDCALL KModelComponent::NumberNested(const int32_t* innerNodes, const int32_t* outerNodes,
-                                                  int32_t* nextFreeNode, int32_t* firstBranch)
-{
-    return innerNodes && outerNodes && nextFreeNode && firstBranch ? S_OK : E_POINTER;
-}
+// Nothing nested to number: no argument is used.
+HRESULT QVN_STDCALL KModelComponent::NumberNested(const int32_t*, const int32_t*, int32_t*, int32_t*) { return S_OK; }
 
 HRESULT QVN_STDCALL KModelComponent::GetScale(double* scale) { return PutOut(scale, m_Scale); }
 

@@ -241,9 +241,8 @@ HRESULT KElectModel::CheckVectorLength(IKParameterData* param, int32_t n1, int32
         }
         return S_OK;
     }
-    if (type != IKParamDef::Real && type != IKParamDef::Complex && type != IKParamDef::Integer &&
-        type != IKParamDef::RealVector)
-        return S_OK;
+    // A real vector is a vector of its own (one value per binned set), not a value over the sweep.
+    if (type != IKParamDef::Real && type != IKParamDef::Complex && type != IKParamDef::Integer) return S_OK;
 
     int32_t rows = 0, cols = 0;
     param->GetNumbRows(&rows);

@@ -83,7 +83,8 @@ public:
     virtual int32_t MapModelParameter(int32_t index, bool* inBlock, int32_t* blockIndex);
     virtual int32_t GetCacheVersion();
     virtual HRESULT GetModelBlock(int32_t index, IKEnumParamData* list, IKParameterData** out);
-    // The model's class as its data-cache entries are named.
+    // The model's class as its data-cache entries are named, spelled out by the class itself;
+    // null for a model that names none (every caching class must, see KCacheElectModel).
     virtual const char* GetCacheClassName();
 
     // IKExtract_ModelEx

@@ -13,9 +13,10 @@ struct IKModelComponent;
 namespace qvn {
 
 // One step of the walk. `current` is the component *inout names, already resolved by the
-// caller, or null to start at `head`; `stack` holds the enclosing components. `next`(c)
-// answers c's next component or null; `firstNested`(c) the first component of the aggregate
-// that c's model is, or null when c is handed out itself. At the end of the top level *inout
+// caller, or null to start afresh at `head`; `stack` holds the enclosing components (what a
+// walk abandoned half-way left there is dropped at the next start). `next`(c) answers c's
+// next component or null; `firstNested`(c) the first component of the aggregate that c's
+// model is, or null when c is handed out itself. At the end of the top level *inout
 // becomes null unless `keepLastAtEnd`; after climbing out of nested aggregates it always
 // stays the last component.
 template <class Next, class FirstNested>
@@ -23,7 +24,9 @@ HRESULT StepFlattened(std::vector<IKModelComponent*>& stack, IKModelComponent* h
                       IKModelComponent** inout, bool keepLastAtEnd, Next next, FirstNested firstNested)
 {
     IKModelComponent* r = head;
-    if (current) {
+    if (!current) {
+        stack.clear();
+    } else {
         r = next(current);
         if (!r && !stack.empty()) {
             while (!r && !stack.empty()) {

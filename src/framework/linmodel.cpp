@@ -157,18 +157,12 @@ void KCacheElectModel::FillCache()
     const int32_t n1 = GetNumbPoints1();
     const int32_t n2 = GetNumbPoints2();
     const size_t count = m_YCache.size();
-    try {
-        for (int32_t i = 0; i < n1; ++i)
-            for (int32_t j = 0; j < n2; ++j) {
-                const size_t index = size_t(i) + size_t(j) * size_t(n1);
-                if (!Check(index < count, sites::kCacheIndex)) continue;
-                ComputeYMatrix(KSweepIndex(i, j), *m_YCache[index]);
-            }
-    } catch (...) {
-        // Half-computed matrices must never be answered as the model's.
-        ClearCache();
-        throw;
-    }
+    for (int32_t i = 0; i < n1; ++i)
+        for (int32_t j = 0; j < n2; ++j) {
+            const size_t index = size_t(i) + size_t(j) * size_t(n1);
+            if (!Check(index < count, sites::kCacheIndex)) continue;
+            ComputeYMatrix(KSweepIndex(i, j), *m_YCache[index]);
+        }
 }
 
 bool KCacheElectModel::LoadFromDataCache(const std::string& tag)
@@ -198,7 +192,9 @@ void KCacheElectModel::Prepare(int32_t)
     const bool shouldCache = element && element->ShouldCache() == S_OK;
     const size_t n = size_t(GetNumbPoints1()) * size_t(GetNumbPoints2());
     if (n != m_YCache.size()) {
-        Check(!shouldCache || isDirty, sites::kCacheCleanResize);
+        // A clean element that wants caching should find the cache as it left it, unless a
+        // failed filling dropped it.
+        Check(!shouldCache || isDirty || m_bCacheDropped, sites::kCacheCleanResize);
         isDirty = true;
         ClearCache();
         m_YCache.reserve(n);
@@ -206,11 +202,20 @@ void KCacheElectModel::Prepare(int32_t)
     }
     if (!isDirty && shouldCache) return;
 
-    const bool dataCache = UsesDataCache();
-    const std::string tag = dataCache ? GetCacheTag() : std::string();
-    if (dataCache && LoadFromDataCache(tag)) return;
-    FillCache();
-    if (dataCache) SaveToDataCache(tag);
+    try {
+        const bool dataCache = UsesDataCache();
+        const std::string tag = dataCache ? GetCacheTag() : std::string();
+        if (!dataCache || !LoadFromDataCache(tag)) {
+            FillCache();
+            if (dataCache) SaveToDataCache(tag);
+        }
+    } catch (...) {
+        // Matrices not (or only half) computed must never be answered as the model's.
+        ClearCache();
+        m_bCacheDropped = true;
+        throw;
+    }
+    m_bCacheDropped = false;
 }
 
 HRESULT QVN_STDCALL KCacheElectModel::GetYMatrix(const KSweepIndex* point, complex*** rows, int32_t* size)
@@ -264,16 +269,19 @@ KDiskCacheElectModelCustom::~KDiskCacheElectModelCustom() = default;
 
 // Keys (members of every model, used by the caches and by derived models)
 
-const char* KElectModel::GetCacheClassName() { return "KElectModel"; }
+// No name to fall back on: two classes under one name would read each other's matrices.
+const char* KElectModel::GetCacheClassName() { return nullptr; }
 
 std::string KElectModel::GetCacheTag()
 {
     const int32_t version = GetCacheVersion();
     if (version < 1) throw std::runtime_error(std::string("Cache version number must be >= 1 for model ") + GetElementNameA());
+    const char* name = GetCacheClassName();
+    if (!name || !*name)
+        throw std::runtime_error(std::string("The model class names no data-cache entries for model ") + GetElementNameA());
     KTextBuffer<char, 64> number(true);
     number.Format("%d ", version);
-    const char* name = GetCacheClassName();
-    return std::string(name ? name : "") + " VERSION" + static_cast<const char*>(number);
+    return std::string(name) + " VERSION" + static_cast<const char*>(number);
 }
 
 bool KElectModel::AddAllParamsToKey(KCacheKey* key, bool addSweep)

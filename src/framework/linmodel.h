@@ -79,6 +79,10 @@ public:
     // no stream, holds other than exactly the cache's bytes, or a read or write fails.
     virtual bool LoadCache(KCacheKey* key);
     virtual bool SaveCache(KCacheKey* key);
+    // Every class that caches spells out the name of its entries; its element record checks
+    // that the class itself does, not a base (NamesItsOwnCacheEntries).
+    const char* GetCacheClassName() override = 0;
+    static constexpr bool kKeepsCacheEntries = true;
 
     int32_t GetNumbTerminals() const { return numbTerminals; }
     size_t CachedMatrices() const { return m_YCache.size(); }
@@ -92,6 +96,8 @@ protected:
     std::vector<KCmplxMtxData*> m_YCache;
 
 private:
+    bool m_bCacheDropped = false;  // the last filling failed and emptied the cache
+
     KCmplxMtxData& WorkMatrix();
     void FillCache();
     bool UsesDataCache();
@@ -109,8 +115,6 @@ public:
 
     int32_t GetCacheVersion() override { return GetDiskCacheVersion(); }
     virtual int32_t GetDiskCacheVersion() = 0;
-    // Entries are named by the model's class, spelled out by every class that keeps them.
-    const char* GetCacheClassName() override = 0;
 };
 
 class KDiskCacheElectModelYPars : public KDiskCacheElectModelBase {

@@ -84,7 +84,8 @@ IKNLAgregateModel* KNLAgModelComponent::NestedAggregate()
     return GetNLAggregate(&nested) == S_OK ? nested : nullptr;
 }
 
-HRESULT QVN_STDCALL KNLAgModelComponent::GetControlModel(IUnknown** control) { return control ? E_FAIL : E_POINTER; }
+// No control model, branch or guess of its own; the argument is not written.
+HRESULT QVN_STDCALL KNLAgModelComponent::GetControlModel(IUnknown**) { return E_FAIL; }
 
 HRESULT QVN_STDCALL KNLAgModelComponent::GetNumbBranches(int32_t* n)
 {
@@ -94,8 +95,8 @@ HRESULT QVN_STDCALL KNLAgModelComponent::GetNumbBranches(int32_t* n)
     return E_FAIL;
 }
 
-HRESULT QVN_STDCALL KNLAgModelComponent::GetBranch(int32_t, int32_t* branch) { return branch ? E_FAIL : E_POINTER; }
-HRESULT QVN_STDCALL KNLAgModelComponent::GetInitDcGuess(double* guesses) { return guesses ? E_FAIL : E_POINTER; }
+HRESULT QVN_STDCALL KNLAgModelComponent::GetBranch(int32_t, int32_t*) { return E_FAIL; }
+HRESULT QVN_STDCALL KNLAgModelComponent::GetInitDcGuess(double*) { return E_FAIL; }
 
 HRESULT QVN_STDCALL KNLAgModelComponent::GetNLAggregate(IKNLAgregateModel** aggregate)
 {
@@ -113,11 +114,11 @@ HRESULT QVN_STDCALL KNLAgModelComponent::GetNLAggregate(IKNLAgregateModel** aggr
 HRESULT QVN_STDCALL KNLAgModelComponent::AssignNumbers(const int32_t* nodes, int32_t* nextFreeNode,
                                                        int32_t* firstBranch)
 {
-    if (!nodes || !nextFreeNode || !firstBranch) return E_POINTER;
     try {
         // A leaf takes the numbers it is given: at the top level they are its own, inside a
         // nested block they are the parent's, so the host receives one connected circuit.
         if (!NestedAggregate()) return KModelComponent::AssignNumbers(nodes, nextFreeNode, firstBranch);
+        if (!nodes || !nextFreeNode || !firstBranch) return E_POINTER;
         std::vector<int32_t> identity(static_cast<size_t>(nNodes));
         for (int32_t i = 0; i < nNodes; ++i) identity[static_cast<size_t>(i)] = i + 1;
         return NumberNested(identity.data(), nodes, nextFreeNode, firstBranch);
@@ -129,10 +130,10 @@ HRESULT QVN_STDCALL KNLAgModelComponent::AssignNumbers(const int32_t* nodes, int
 HRESULT QVN_STDCALL KNLAgModelComponent::NumberNested(const int32_t* innerNodes, const int32_t* outerNodes,
                                                       int32_t* nextFreeNode, int32_t* firstBranch)
 {
-    if (!innerNodes || !outerNodes || !nextFreeNode || !firstBranch) return E_POINTER;
     try {
         IKNLAgregateModel* nested = NestedAggregate();
-        if (!nested) return S_OK;
+        if (!nested) return S_OK;  // a leaf uses none of the arguments
+        if (!innerNodes || !outerNodes || !nextFreeNode || !firstBranch) return E_POINTER;
         KModelComponent::AssignNumbers(outerNodes, nextFreeNode, firstBranch);
         NodeMap map;
         for (int32_t i = 0; i < nNodes; ++i) map[innerNodes[i]] = outerNodes[i];
@@ -299,9 +300,10 @@ HRESULT QVN_STDCALL KNLModelComponent::GetInitDcGuess(double* guesses)
     });
 }
 
+// The next free node is not used: the branches draw no fresh node.
 HRESULT QVN_STDCALL KNLModelComponent::AssignNumbers(const int32_t* nodes, int32_t* nextFreeNode, int32_t* firstBranch)
 {
-    if (!nodes || !nextFreeNode || !firstBranch) return E_POINTER;
+    if (!nodes || !firstBranch) return E_POINTER;
     KModelComponent::AssignNumbers(nodes, nextFreeNode, firstBranch);
     const int32_t first = *firstBranch;
     for (int32_t k = 0; k < numbBranches; ++k) {

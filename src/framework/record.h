@@ -8,6 +8,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <type_traits>
 
 #include "framework/check_sites.h"
 #include "framework/paramdef.h"
@@ -132,12 +133,24 @@ struct KModelTables {
     static const int32_t* AuxPair() { return K::g_AuxPair; }
 };
 
+// Whether model class K, when its matrices are cached under its class name, names itself
+// rather than inheriting a base's name, which another class could share.
+template <class K>
+constexpr bool NamesItsOwnCacheEntries()
+{
+    if constexpr (requires { K::kKeepsCacheEntries; })
+        return std::is_same_v<decltype(&K::GetCacheClassName), const char* (K::*)()>;
+    else
+        return true;
+}
+
 // The record of model class K. K needs a default constructor, IKElectModel as its first
 // interface (the object pointer is that interface pointer), a counting AddRef and a virtual
 // destructor.
 template <class K>
 class KConcreteEleRecord : public KElementRecord {
     using Tables = KModelTables<K>;
+    static_assert(NamesItsOwnCacheEntries<K>(), "a caching model class must name its own cache entries");
 
 public:
     KConcreteEleRecord(int32_t numbNodes, int32_t numbParamDefs, int32_t elementType, const wchar_t* categoryPath,

@@ -1,8 +1,9 @@
 // A test library of linear models: a branch computed at every request (also one that
 // answers the shell's question), a memory-cached branch, a model kept in the host's data
-// cache (with a cache version, and without one), a linear aggregate of three branches that
-// reduces an internal node away, an aggregate without components, and an aggregate that
-// holds both aggregates beside a branch.
+// cache (with a cache version, without one, and the versioned one again as a class of its
+// own), a linear aggregate of three branches that reduces an internal node away, an aggregate
+// without components, an aggregate that holds both aggregates beside a branch, and one that
+// holds the three-branch aggregate before a branch.
 #include <cmath>
 
 #include "../library_entry.h"
@@ -21,7 +22,7 @@ using qvn::KModelComponent;
 using qvn::KOpPntRegister;
 using qvn::KParamDef;
 
-int g_Computes[5] = {};
+int g_Computes[kLinKinds] = {};
 int g_Live = 0;
 
 struct Live {
@@ -93,6 +94,7 @@ NO_TABLES(ShellModel)
 class CacheModel : public qvn::KCacheElectModel, Live {
 public:
     CacheModel() : KCacheElectModel(2, true, false) {}
+    const char* GetCacheClassName() override { return "KLnCacheModel"; }
     void ComputeYMatrix(const KSweepIndex& at, qvn::KCmplxMtxData& y) override
     {
         ++g_Computes[kLinCache];
@@ -137,11 +139,18 @@ const wchar_t* const DiskModel<Kind, Version>::g_InternalNames[] = {nullptr, nul
 template <int Kind, int Version>
 const int32_t DiskModel<Kind, Version>::g_AuxPair[2] = {0, 0};
 
+// The same branch and tables as the versioned one, under a name of its own.
+class TwinDiskModel : public DiskModel<kLinDiskTwin, 3> {
+public:
+    const char* GetCacheClassName() override { return "KLnTwinDiskModel"; }
+};
+
 // Terminals on the nodes 2 and 3, node 1 internal: a cached series branch from terminal 2
 // to node 1, a shunt branch from node 1 to ground and a branch from node 1 to terminal 3.
 class AggregateModel : public qvn::KAgregateModel, Live {
 public:
     AggregateModel() : KAgregateModel(2, 3, true) {}
+    const char* GetCacheClassName() override { return "KLnAggregateModel"; }
     void SetComponentParameters(const KSweepIndex& at) override
     {
         const double g = GetRealParam(1, at);
@@ -174,6 +183,7 @@ NO_TABLES(AggregateModel)
 class EmptyAggregateModel : public qvn::KAgregateModel, Live {
 public:
     EmptyAggregateModel() : KAgregateModel(2, 2, true) {}
+    const char* GetCacheClassName() override { return "KLnEmptyAggregateModel"; }
     void SetComponentParameters(const KSweepIndex&) override {}
     STATIC_TABLES
 };
@@ -187,6 +197,7 @@ NO_TABLES(EmptyAggregateModel)
 class NestingAggregateModel : public qvn::KAgregateModel, Live {
 public:
     NestingAggregateModel() : KAgregateModel(2, 2, true) {}
+    const char* GetCacheClassName() override { return "KLnNestingAggregateModel"; }
     void SetComponentParameters(const KSweepIndex& at) override
     {
         for (KModelComponent* c : {&m_Nested, &m_Branch, &m_Empty}) {
@@ -206,6 +217,30 @@ constinit KParamDef NestingAggregateModel::g_ParamDefs[] = {
 };
 NO_TABLES(NestingAggregateModel)
 
+// Oldest first: a branch, then the three-branch aggregate, so that the walk leaves the nested
+// aggregate for a component after it.
+class WrappingAggregateModel : public qvn::KAgregateModel, Live {
+public:
+    WrappingAggregateModel() : KAgregateModel(2, 2, true) {}
+    const char* GetCacheClassName() override { return "KLnWrappingAggregateModel"; }
+    void SetComponentParameters(const KSweepIndex& at) override
+    {
+        for (KModelComponent* c : {&m_Branch, &m_Nested}) {
+            c->SetRealParam(1, at, GetRealParam(1, at));
+            c->SetRealParam(2, at, GetRealParam(2, at));
+        }
+    }
+    STATIC_TABLES
+
+private:
+    KModelComponent m_Branch{L"B^LNBRANCH", &m_pComponents, 1, 2, -1, -1, -1, -1, -1, -1, true};
+    KModelComponent m_Nested{L"N^LNAGG", &m_pComponents, 1, 2, -1, -1, -1, -1, -1, -1, true};
+};
+constinit KParamDef WrappingAggregateModel::g_ParamDefs[] = {
+    BRANCH_DEFS
+};
+NO_TABLES(WrappingAggregateModel)
+
 #undef ID_DEF
 #undef END_DEF
 #undef NO_TABLES
@@ -224,6 +259,9 @@ KConcreteEleRecord<UnversionedDisk> g_Disk0Record(2, 4, 6, L"Tovel\\Test\\Linear
                                                   nullptr);
 KConcreteEleRecord<ShellModel> g_ShellRecord(2, 3, 6, L"Tovel\\Test\\Linear\\LNSHELL", L"", L"Test shell branch",
                                              L"Tovel Ruvivover", 0, 0, 0, 0, nullptr);
+KConcreteEleRecord<TwinDiskModel> g_TwinDiskRecord(2, 4, 6, L"Tovel\\Test\\Linear\\LNTWIN", L"",
+                                                  L"Test disk-cached branch of another class", L"Tovel Ruvivover", 0, 0,
+                                                  0, 0, nullptr);
 KConcreteEleRecord<AggregateModel> g_AggregateRecord(2, 3, 6, L"Tovel\\Test\\Linear\\LNAGG", L"",
                                                      L"Test linear aggregate", L"Tovel Ruvivover", 0, 0, 0, 0, nullptr);
 KConcreteEleRecord<EmptyAggregateModel> g_EmptyRecord(2, 3, 6, L"Tovel\\Test\\Linear\\LNEMPTY", L"",
@@ -233,8 +271,12 @@ KConcreteEleRecord<NestingAggregateModel> g_NestingRecord(2, 3, 6, L"Tovel\\Test
                                                           L"Test nesting linear aggregate", L"Tovel Ruvivover", 0, 0,
                                                           0, 0, nullptr);
 
+KConcreteEleRecord<WrappingAggregateModel> g_WrappingRecord(2, 3, 6, L"Tovel\\Test\\Linear\\LNWRAP", L"",
+                                                            L"Test linear aggregate around an aggregate",
+                                                            L"Tovel Ruvivover", 0, 0, 0, 0, nullptr);
+
 const LinearLibApi kApi = {
-    [](int kind) { return kind >= 0 && kind < 5 ? g_Computes[kind] : -1; },
+    [](int kind) { return kind >= 0 && kind < kLinKinds ? g_Computes[kind] : -1; },
     [] {
         for (int& n : g_Computes) n = 0;
     },
