@@ -291,6 +291,10 @@ DWORD CopyModuleName(HMODULE module, C* buffer, DWORD size)
     std::lock_guard g(s.lock);
     Module* m = module ? KnownModule(module) : &s.image;
     if (!m || !buffer || size == 0) return 0;
+    if (m != &s.image && m->refs <= 0) {
+        LastError() = 126;  // freed: the handle names no loaded module until it is loaded again
+        return 0;
+    }
     const std::string& p = m->path;
     DWORD n = static_cast<DWORD>(p.size());
     if (n >= size) {
