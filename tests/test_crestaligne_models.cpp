@@ -333,8 +333,6 @@ const std::vector<Placement> kPlacements = {
     {"long", L"D:\\" + kLongA + L"\\" + kLongB + L"\\TovelPDK_Models.dll", L"D:\\" + kLongA + L"\\Model_Data\\argdev32.s12p"},
 };
 
-void PrintTo(const Placement& p, std::ostream* os) { *os << p.label; }
-
 TEST(DataPath, ThePureRuleForEveryPlacement)
 {
     EXPECT_GT(kPlacements.back().place.size(), 255u);
@@ -359,6 +357,8 @@ TEST(DataPath, ThePureRuleForEveryPlacement)
 }
 
 #ifndef _WIN32  // native only: libraries placed outside the installation, and the native qvnhost
+void PrintTo(const Placement& p, std::ostream* os) { *os << p.label; }
+
 class PlacedLibraryTest : public ModelHostTest, public ::testing::WithParamInterface<Placement> {
 protected:
     void SetUp() override
