@@ -52,12 +52,12 @@ std::string Value(IKNetlistParam* p)
         case 4: {
             const char* s = nullptr;
             p->GetString(i, &s);
-            return "\"" + std::string(s ? s : "") + "\"";
+            return std::string("\"").append(s ? s : "").append("\"");
         }
         case 8: {
             double c[2] = {0.0, 0.0};
             p->GetComplex(i, reinterpret_cast<qvn::complex*>(c));
-            text += "(" + Real(c[0]) + "," + Real(c[1]) + ")";
+            text.append("(").append(Real(c[0])).append(",").append(Real(c[1])).append(")");
             break;
         }
         default: return "(type " + std::to_string(type) + ")";

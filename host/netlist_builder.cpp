@@ -95,12 +95,12 @@ std::string LogReal(double v)
 std::string LogNodes(int32_t n, const int32_t* nodes)
 {
     std::string text = std::to_string(n) + ":";
-    for (int32_t i = 0; nodes && i < n; ++i) text += " " + std::to_string(nodes[i]);
+    for (int32_t i = 0; nodes && i < n; ++i) text.append(" ").append(std::to_string(nodes[i]));
     return text;
 }
 
 namespace {
-std::string Text(const char* text) { return text ? "\"" + std::string(text) + "\"" : "(null)"; }
+std::string Text(const char* text) { return text ? std::string("\"").append(text).append("\"") : "(null)"; }
 
 // A parameter as the builder reads it: its name and its value at the first point.
 std::string ParamText(IKParameterData* p)
@@ -109,7 +109,7 @@ std::string ParamText(IKParameterData* p)
     const CapturedParam c = CaptureParam(p, 1, 1);
     std::string text = Utf8(c.name.c_str()) + " =";
     if (c.hasText) return text + " \"" + Utf8(c.text.c_str()) + "\"";
-    for (double v : c.reals) text += " " + LogReal(v);
+    for (double v : c.reals) text.append(" ").append(LogReal(v));
     for (const auto& z : c.complexes) text += " (" + LogReal(z.real()) + ", " + LogReal(z.imag()) + ")";
     if (c.reals.empty() && c.complexes.empty()) text += " (type " + std::to_string(c.type) + ")";
     return text;
@@ -159,7 +159,7 @@ HRESULT QVN_STDCALL RecordingBuilder::BeginElement(const char* name, int32_t n, 
 HRESULT QVN_STDCALL RecordingBuilder::SetRealVectorParam(const char* name, const double* values, int32_t count)
 {
     std::string line = "SetRealVectorParam " + Text(name) + " " + std::to_string(count) + ":";
-    for (int32_t i = 0; values && i < count; ++i) line += " " + LogReal(values[i]);
+    for (int32_t i = 0; values && i < count; ++i) line.append(" ").append(LogReal(values[i]));
     return Write(line);
 }
 HRESULT QVN_STDCALL RecordingBuilder::SetIntParam(const char* name, int32_t value)

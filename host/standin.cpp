@@ -292,6 +292,21 @@ HMODULE Host::Load(const std::string& realPath, const std::string& winPath)
 #endif
 }
 
+#ifndef _WIN32
+HMODULE Host::Load(const std::string& realPath, const std::wstring& winPath)
+{
+    qvnw::DefineModuleFile(winPath, realPath);
+    // Loaded by the path's ANSI form, under which the layer knows it ('?' for what it lacks).
+    std::string ansi(winPath.size() * 4, '\0');
+    const int n = WideCharToMultiByte(CP_ACP, 0, winPath.data(), static_cast<int>(winPath.size()), ansi.data(),
+                                      static_cast<int>(ansi.size()), nullptr, nullptr);
+    ansi.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    HMODULE module = LoadLibraryA(ansi.c_str());
+    if (module) m_Loaded[module] = ansi;
+    return module;
+}
+#endif
+
 void Host::Unload(HMODULE module)
 {
     if (m_Loaded.erase(module)) FreeLibrary(module);

@@ -84,6 +84,10 @@ public:
     // own file name, or at the given Windows path.
     HMODULE Load(const std::string& realPath);
     HMODULE Load(const std::string& realPath, const std::string& windowsPath);
+#ifndef _WIN32
+    // At a Windows path that may hold characters the ANSI code page lacks.
+    HMODULE Load(const std::string& realPath, const std::wstring& windowsPath);
+#endif
     // Where a library found at a real path appears by default.
     static std::string DefaultPlace(const std::string& realPath);
     void Unload(HMODULE module);

@@ -62,7 +62,7 @@ void AddFactoryExports(qvnw::Exports& exports, const std::map<std::string, Offer
         auto it = offers.find(kFactoryExports[i]);
         const Offer how = it == offers.end() ? Offer::Plain : it->second;
         if (how == Offer::Plain) exports.emplace_back(kFactoryExports[i], kFactoryAddresses[i]);
-        if (how == Offer::Decorated) exports.emplace_back("_" + std::string(kFactoryExports[i]) + "@4", kFactoryAddresses[i]);
+        if (how == Offer::Decorated) exports.emplace_back(std::string("_").append(kFactoryExports[i]).append("@4"), kFactoryAddresses[i]);
     }
 }
 

@@ -400,6 +400,7 @@ struct InitFailure {
     int throwHow;               // the flat model's own pass
     std::wstring posted;        // the error the element receives
 };
+void PrintTo(const InitFailure& c, std::ostream* os) { *os << c.label; }
 
 class AggregateFailureTest : public AggregateTest, public ::testing::WithParamInterface<InitFailure> {};
 

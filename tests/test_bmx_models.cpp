@@ -32,6 +32,7 @@ struct Sheet {
     const char* file;
     bool crossed;     // external nodes 3 and 2 on the block's ports 2 and 3
 };
+void PrintTo(const Sheet& c, std::ostream* os) { *os << c.name; }
 
 const Sheet kSheets[] = {
     {"BMX01", L"MMIC 2-12GHz double balanced mixer, H diode", 4, true, 2.0, "BMXD01.s11p", false},

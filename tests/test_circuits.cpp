@@ -32,6 +32,7 @@ struct WriterCase {
     std::function<void(IKNetlistBuilder*)> write;
     Lines log;
 };
+void PrintTo(const WriterCase& c, std::ostream* os) { *os << c.name; }
 
 class CircuitWriters : public ::testing::TestWithParam<WriterCase> {};
 

@@ -306,31 +306,32 @@ TEST(NportFMember, EightNodeFormCountsTheNodesGiven)
 
 struct Placement {
     const char* label;
-    std::string place;   // the library's Windows path, in the ANSI code page
+    std::wstring place;  // the library's Windows path, as the system holds it
     std::wstring path;   // what IQC04 hands its data block; empty: the path cannot be made
 };
 
-const std::string kLongA(150, 'a');
-const std::string kLongB(150, 'b');
+const std::wstring kLongA(150, L'a');
+const std::wstring kLongB(150, L'b');
 
 const std::vector<Placement> kPlacements = {
-    {"sim_lib", "D:\\Sim\\Lib\\TovelPDK_Models.dll", L"D:\\Sim\\Model_Data\\argdev32.s12p"},
-    {"below_root", "D:\\Lib\\TovelPDK_Models.dll", L"D:\\Model_Data\\argdev32.s12p"},
-    {"drive_root", "D:\\TovelPDK_Models.dll", L""},
-    {"unc_share", "\\\\srv\\share\\TovelPDK_Models.dll", L"\\\\srv\\Model_Data\\argdev32.s12p"},
-    {"renamed", "D:\\Sim\\Lib\\Renamed.dll", L"D:\\Sim\\Model_Data\\argdev32.s12p"},
-    {"high_byte", "D:\\Prix\xE9\\Lib\\TovelPDK_Models.dll", L"D:\\Prix\u00E9\\Model_Data\\argdev32.s12p"},
-    {"long", "D:\\" + kLongA + "\\" + kLongB + "\\TovelPDK_Models.dll",
-     L"D:\\" + Wide(kLongA) + L"\\Model_Data\\argdev32.s12p"},
+    {"sim_lib", L"D:\\Sim\\Lib\\TovelPDK_Models.dll", L"D:\\Sim\\Model_Data\\argdev32.s12p"},
+    {"below_root", L"D:\\Lib\\TovelPDK_Models.dll", L"D:\\Model_Data\\argdev32.s12p"},
+    {"drive_root", L"D:\\TovelPDK_Models.dll", L""},
+    {"unc_folder", L"\\\\srv\\share\\Lib\\TovelPDK_Models.dll", L"\\\\srv\\share\\Model_Data\\argdev32.s12p"},
+    {"unc_share_root", L"\\\\srv\\share\\TovelPDK_Models.dll", L""},  // no folder above a share
+    {"long_prefix_lib", L"\\\\?\\D:\\Sim\\Lib\\TovelPDK_Models.dll", L"\\\\?\\D:\\Sim\\Model_Data\\argdev32.s12p"},
+    {"long_prefix_below_root", L"\\\\?\\D:\\Lib\\TovelPDK_Models.dll", L"\\\\?\\D:\\Model_Data\\argdev32.s12p"},
+    {"long_prefix_drive_root", L"\\\\?\\D:\\TovelPDK_Models.dll", L""},
+    {"long_prefix_unc_folder", L"\\\\?\\UNC\\srv\\share\\Lib\\TovelPDK_Models.dll",
+     L"\\\\?\\UNC\\srv\\share\\Model_Data\\argdev32.s12p"},
+    {"long_prefix_unc_share_root", L"\\\\?\\UNC\\srv\\share\\TovelPDK_Models.dll", L""},
+    {"renamed", L"D:\\Sim\\Lib\\Renamed.dll", L"D:\\Sim\\Model_Data\\argdev32.s12p"},
+    {"high_byte", L"D:\\Prix\u00E9\\Lib\\TovelPDK_Models.dll", L"D:\\Prix\u00E9\\Model_Data\\argdev32.s12p"},
+    // A folder name that the ANSI code page cannot hold.
+    {"outside_code_page", L"D:\\\u0417\u0430\u0432\u043E\u0434\\Lib\\TovelPDK_Models.dll",
+     L"D:\\\u0417\u0430\u0432\u043E\u0434\\Model_Data\\argdev32.s12p"},
+    {"long", L"D:\\" + kLongA + L"\\" + kLongB + L"\\TovelPDK_Models.dll", L"D:\\" + kLongA + L"\\Model_Data\\argdev32.s12p"},
 };
-
-// The placements' one byte above 0x7F, 0x80, is the euro sign in Windows-1252.
-std::wstring FromAnsi(const std::string& text)
-{
-    std::wstring wide;
-    for (char c : text) wide += c == '\x80' ? L'\u20AC' : static_cast<wchar_t>(static_cast<unsigned char>(c));
-    return wide;
-}
 
 TEST(DataPath, ThePureRuleForEveryPlacement)
 {
@@ -339,21 +340,25 @@ TEST(DataPath, ThePureRuleForEveryPlacement)
         SCOPED_TRACE(p.label);
         if (p.path.empty()) {
             try {
-                qvn::kit::LibraryDataPath(FromAnsi(p.place), "argdev32.s12p");
+                qvn::kit::LibraryDataPath(p.place, "argdev32.s12p");
                 ADD_FAILURE() << "no exception";
             } catch (const std::out_of_range& e) {
                 EXPECT_STREQ(e.what(), "invalid string position");
             }
         } else {
-            EXPECT_EQ(qvn::kit::LibraryDataPath(FromAnsi(p.place), "argdev32.s12p"), p.path);
+            EXPECT_EQ(qvn::kit::LibraryDataPath(p.place, "argdev32.s12p"), p.path);
         }
     }
-    // Too few backslashes: an empty path, a bare name, one in the first character only.
-    for (const wchar_t* bad : {L"", L"TovelPDK_Models.dll", L"\\TovelPDK_Models.dll", L"D:\\"})
+    // Too few backslashes: an empty path, a bare name, one in the first character only, a
+    // server without a share.
+    for (const wchar_t* bad : {L"", L"TovelPDK_Models.dll", L"\\TovelPDK_Models.dll", L"D:\\", L"\\\\srv\\x.dll",
+                               L"\\\\?\\UNC\\srv\\x.dll"})
         EXPECT_THROW(qvn::kit::LibraryDataPath(bad, "f"), std::out_of_range) << Text(bad);
 }
 
 #ifndef _WIN32  // native only: libraries placed outside the installation, and the native qvnhost
+void PrintTo(const Placement& p, std::ostream* os) { *os << p.label; }
+
 class PlacedLibraryTest : public ModelHostTest, public ::testing::WithParamInterface<Placement> {
 protected:
     void SetUp() override
@@ -414,7 +419,12 @@ TEST(DataPath, QvnhostPlaceGivesThePathOfEveryPlacement)
 {
     for (const Placement& p : kPlacements) {
         SCOPED_TRACE(p.label);
-        const auto out = qvnhosttest::RunHost(QVN_PRODUCT_LIBRARY, "--place '" + p.place + "' run IQC04 --sweep 1e9");
+        // qvnhost takes the place in the ANSI code page, whose characters end at 0xFF here.
+        if (std::any_of(p.place.begin(), p.place.end(), [](wchar_t c) { return static_cast<uint32_t>(c) > 0xFF; }))
+            continue;
+        std::string place;
+        for (wchar_t c : p.place) place += static_cast<char>(c);
+        const auto out = qvnhosttest::RunHost(QVN_PRODUCT_LIBRARY, "--place '" + place + "' run IQC04 --sweep 1e9");
         if (p.path.empty()) {
             EXPECT_EQ(out.exitCode, 1);
             EXPECT_TRUE(out.Has("initialised: 0x80004005")) << out.Text();

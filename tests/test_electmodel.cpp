@@ -133,6 +133,7 @@ struct VectorCase {
     HRESULT result;
     std::wstring message;
 };
+void PrintTo(const VectorCase& c, std::ostream* os) { *os << c.label; }
 
 class ElectModelVectorTest : public ElectModelTest, public ::testing::WithParamInterface<VectorCase> {};
 

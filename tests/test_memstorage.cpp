@@ -147,6 +147,52 @@ TEST_F(MemStorageTest, CopyReproducesTheTreeAndKeepsTheSourcePosition)
     delete[] stats;
 }
 
+TEST_F(MemStorageTest, CopyOntoItselfChangesNothing)
+{
+    KComPtr<IStream> s, nested;
+    KComPtr<IStorage> child;
+    ASSERT_EQ(m_Root->CreateStream(L"zeta", kMode, 0, 0, &s), S_OK);
+    Write(s, "payload");
+    qvn::SeekStreamTo(s, 3);
+    ASSERT_EQ(m_Root->CreateStorage(L"alpha", kMode, 0, 0, &child), S_OK);
+    ASSERT_EQ(child->CreateStream(L"n", kMode, 0, 0, &nested), S_OK);
+    Write(nested, "deep");
+
+    EXPECT_EQ(m_Root->CopyTo(0, nullptr, nullptr, m_Root), S_OK);
+    EXPECT_EQ(child->CopyTo(0, nullptr, nullptr, child), S_OK);
+    auto* storage = static_cast<CMemStorage*>(static_cast<IStorage*>(m_Root));
+    EXPECT_EQ(storage->LoadFrom(m_Root), S_OK);
+    EXPECT_EQ(storage->SaveTo(m_Root, 0), S_OK);
+
+    EXPECT_EQ(qvn::GetStreamPos(s), 3u);
+    EXPECT_EQ(ReadAll(s), "payload");
+    EXPECT_EQ(ReadAll(nested), "deep");
+    int32_t count = 0;
+    STATSTG* stats = nullptr;
+    ASSERT_EQ(storage->GetElementStats(&count, &stats), S_OK);
+    EXPECT_EQ(count, 2);  // nothing added
+    for (int32_t k = 0; k < count; ++k) CoTaskMemFree(stats[k].pwcsName);
+    delete[] stats;
+}
+
+TEST_F(MemStorageTest, CopyIntoItsOwnChildIsRefused)
+{
+    KComPtr<IStream> s;
+    KComPtr<IStorage> child, grandChild;
+    ASSERT_EQ(m_Root->CreateStream(L"zeta", kMode, 0, 0, &s), S_OK);
+    Write(s, "payload");
+    ASSERT_EQ(m_Root->CreateStorage(L"alpha", kMode, 0, 0, &child), S_OK);
+    ASSERT_EQ(child->CreateStorage(L"beta", kMode, 0, 0, &grandChild), S_OK);
+    // The copy would hold the tree that it is copying into.
+    EXPECT_EQ(m_Root->CopyTo(0, nullptr, nullptr, child), STG_E_ACCESSDENIED);
+    EXPECT_EQ(m_Root->CopyTo(0, nullptr, nullptr, grandChild), STG_E_ACCESSDENIED);
+    IStream* none = nullptr;
+    EXPECT_EQ(child->OpenStream(L"zeta", nullptr, 0, 0, &none), STG_E_FILENOTFOUND);
+    // The other way round is an ordinary copy.
+    EXPECT_EQ(grandChild->CopyTo(0, nullptr, nullptr, m_Root), S_OK);
+    EXPECT_EQ(ReadAll(s), "payload");
+}
+
 TEST_F(MemStorageTest, OperationsAKeyDoesNotNeedAreNotImplemented)
 {
     EXPECT_EQ(m_Root->EnumElements(0, nullptr, 0, nullptr), E_NOTIMPL);

@@ -282,6 +282,7 @@ struct MixerCase {
     const char* name;
     const ModelDescriptor* model;
 };
+void PrintTo(const MixerCase& c, std::ostream* os) { *os << c.name; }
 
 const MixerCase kMixers[] = {
     {"BMX01", &kBMX01}, {"BMX02", &kBMX02}, {"BMX03", &kBMX03}, {"BMX04", &kBMX04},

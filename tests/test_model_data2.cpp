@@ -16,6 +16,16 @@
 #include "models/kit/descriptor.h"
 #include "models/kit/diode_sets.h"
 
+namespace qvn::kit {
+// A table case prints as the element it describes (found beside the descriptor it points to).
+static void PrintTo(const ModelDescriptor* d, std::ostream* os)
+{
+    const std::wstring_view path = d->record.categoryPath;
+    const std::wstring_view name = path.substr(path.rfind(L'\\') + 1);
+    *os << std::string(name.begin(), name.end());
+}
+}  // namespace qvn::kit
+
 namespace {
 
 using namespace qvn::kit;

@@ -256,7 +256,7 @@ TEST_F(NetExportTest, MissingOrDecoratedFactoryExports)
 #ifndef _WIN32  // native only: runs the native qvnhost; scripts/wine.sh compares qvnhost.exe with it
 std::vector<std::string> RunQvnHost(const std::string& arguments, int& exitCode)
 {
-    const std::string command = "'" + std::string(QVN_QVNHOST) + "' " + arguments + " 2>&1";
+    const std::string command = std::string("'").append(QVN_QVNHOST).append("' ").append(arguments).append(" 2>&1");
     FILE* pipe = popen(command.c_str(), "r");
     std::string text;
     char buffer[4096];

@@ -81,6 +81,24 @@ TEST(PathTest, AppendPathPartJoinsWithOneSeparator)
     EXPECT_STREQ(in_place, "C:\\dir\\f");
 }
 
+// Before the other folder test: folders are kept by handle, and the handle of a module that
+// test frees may come back here for another one.
+#ifndef _WIN32  // native only: observes the project's Win32 layer
+TEST(PathTest, ModuleFolderOfAHandleNotLoadedIsAskedAgain)
+{
+    standin::Host host;
+    qvnw::DefineModule("D:\\Later\\bin\\late.dll", {});
+    HMODULE late = LoadLibraryA("D:\\Later\\bin\\late.dll");
+    ASSERT_NE(late, nullptr);
+    FreeLibrary(late);  // the handle names no loaded module now
+    EXPECT_STREQ(qvn::GetModuleFolder(late), "");
+    ASSERT_EQ(LoadLibraryA("D:\\Later\\bin\\late.dll"), late);  // loaded again under the same handle
+    EXPECT_STREQ(qvn::GetModuleFolder(late), "D:\\Later\\bin");
+    EXPECT_STREQ(qvn::GetModuleFolder(late), "D:\\Later\\bin");
+    FreeLibrary(late);
+}
+#endif
+
 #ifndef _WIN32  // native only: observes the project's Win32 layer
 TEST(PathTest, ModuleFolderHasNoTrailingBackslashAndFollowsTheHandle)
 {

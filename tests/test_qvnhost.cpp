@@ -47,6 +47,7 @@ struct ShowCase {
     const char* element;
     std::vector<std::string> lines;
 };
+void PrintTo(const ShowCase& c, std::ostream* os) { *os << c.label; }
 
 class QvnHostShow : public ::testing::TestWithParam<ShowCase> {};
 
@@ -147,6 +148,7 @@ struct SweepCase {
     const char* sweep;
     const char* header;
 };
+void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.label; }
 
 class QvnHostSweep : public ::testing::TestWithParam<SweepCase> {};
 
@@ -172,6 +174,7 @@ struct ErrorCase {
     int exitCode;
     const char* line;
 };
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.label; }
 
 class QvnHostError : public ::testing::TestWithParam<ErrorCase> {};
 

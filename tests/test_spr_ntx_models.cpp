@@ -37,6 +37,7 @@ struct Sheet {
     bool lSet;  // SDiode71L with x = 0.5; else the H set, scaled
     const char* file;
 };
+void PrintTo(const Sheet& c, std::ostream* os) { *os << c.name; }
 
 const Sheet kSheets[] = {
     {"SPR01", L"SPR", L"user@example.com", L"MMIC 10-40GHz spur termintor, ver A, H diode", 3, 19, 8, false, "SPRD01.s19p"},

@@ -104,6 +104,7 @@ struct TransformCase {
     bool reachesObject;
     const char* modelDefinition = "Dev";
 };
+void PrintTo(const TransformCase& c, std::ostream* os) { *os << c.label; }
 
 class TransformItemTable : public TransformerTest, public ::testing::WithParamInterface<TransformCase> {};
 
@@ -252,12 +253,14 @@ TEST(ExtractorInfo, SweepValuesAndOther)
 }
 
 struct MapCase {
+    const char* label;
     const char* line;
     const char* type;
     const char* element;
     int kind;  // 0: nothing stored
     const char* text;
 };
+void PrintTo(const MapCase& c, std::ostream* os) { *os << c.label; }
 
 class ExtractorMapFormat : public ::testing::TestWithParam<MapCase> {};
 
@@ -278,16 +281,17 @@ TEST_P(ExtractorMapFormat, ReadsOneLine)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ExtractorMapFormat,
-    ::testing::Values(MapCase{"R1 $EXTRACTOR{ MODEL }", nullptr, "R1", 4, ""},
-                      MapCase{"C1 $EXTRACTOR{ \"C 1p\" }", nullptr, "C1", 2, "C 1p"},
-                      MapCase{"_N1 $EXTRACTOR{NETLISTER, sub1}", nullptr, "_N1", 1, "sub1"},
-                      MapCase{"_N1 $EXTRACTOR{NETLISTER, \"q\"}", nullptr, "_N1", 1, "\"q\""},
-                      MapCase{"N2 $EXTRACTOR{netlister}", nullptr, "N2", 0, ""},
-                      MapCase{"N3 $X{MODEL}", nullptr, "N3", 0, ""},
-                      MapCase{"9A $EXTRACTOR{MODEL}", nullptr, "9A", 0, ""},
-                      MapCase{"D1 $SIM_TYPE{VORAN} $EXTRACTOR{MODEL}", "VORAN", "D1", 4, ""},
-                      MapCase{"D1 $SIM_TYPE{VORAN} $EXTRACTOR{MODEL}", "HSPICE", "D1", 0, ""},
-                      MapCase{"D1 $SIM_TYPE{VORAN} $EXTRACTOR{MODEL}", nullptr, "D1", 4, ""}));
+    ::testing::Values(MapCase{"ModelKind", "R1 $EXTRACTOR{ MODEL }", nullptr, "R1", 4, ""},
+                      MapCase{"QuotedTextIsLiteral", "C1 $EXTRACTOR{ \"C 1p\" }", nullptr, "C1", 2, "C 1p"},
+                      MapCase{"NetlisterWithItsSubcircuit", "_N1 $EXTRACTOR{NETLISTER, sub1}", nullptr, "_N1", 1, "sub1"},
+                      MapCase{"NetlisterKeepsTheQuotes", "_N1 $EXTRACTOR{NETLISTER, \"q\"}", nullptr, "_N1", 1, "\"q\""},
+                      MapCase{"LowerCaseKindStoresNothing", "N2 $EXTRACTOR{netlister}", nullptr, "N2", 0, ""},
+                      MapCase{"OtherKeywordStoresNothing", "N3 $X{MODEL}", nullptr, "N3", 0, ""},
+                      MapCase{"NameStartingWithADigitStoresNothing", "9A $EXTRACTOR{MODEL}", nullptr, "9A", 0, ""},
+                      MapCase{"SimulatorTypeThatMatches", "D1 $SIM_TYPE{VORAN} $EXTRACTOR{MODEL}", "VORAN", "D1", 4, ""},
+                      MapCase{"SimulatorTypeThatDiffers", "D1 $SIM_TYPE{VORAN} $EXTRACTOR{MODEL}", "HSPICE", "D1", 0, ""},
+                      MapCase{"NoTypeAskedTakesEveryLine", "D1 $SIM_TYPE{VORAN} $EXTRACTOR{MODEL}", nullptr, "D1", 4, ""}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(TransformerTest, SecondFormatRegistersEveryLine)
 {

@@ -215,6 +215,7 @@ struct CalcCase {
     std::string form;
     bool valid;
 };
+void PrintTo(const CalcCase& c, std::ostream* os) { *os << c.label; }
 
 class VarCalc : public ::testing::TestWithParam<CalcCase> {};
 

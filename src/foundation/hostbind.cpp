@@ -198,8 +198,10 @@ void AppendPathPart(char* buffer, int size, const char* folder, const char* name
     buffer[size - 1] = 0;
 }
 
-// Each module's folder has storage of its own, computed on the first call for its handle and
-// kept, so that a text returned for one module stays valid when another is asked for.
+// Each module's folder has storage of its own, computed on the first call for its handle that
+// finds the module and kept, so that a text returned for one module stays valid when another
+// is asked for. A handle that names no loaded module gives an empty text and is asked again
+// next time: it may be loaded by then.
 const char* GetModuleFolder(HMODULE module)
 {
     struct Folder {
@@ -211,13 +213,12 @@ const char* GetModuleFolder(HMODULE module)
     std::lock_guard<std::mutex> lock(s_Lock);
     for (const Folder& f : s_Folders)
         if (f.module == module) return f.text;
-    Folder& f = s_Folders.emplace_back();
-    f.module = module;
-    f.text[0] = 0;
-    DWORD n = GetModuleFileNameA(module, f.text, 2047);
-    f.text[n < 2047 ? n : 2047] = 0;
-    if (char* last = std::strrchr(f.text, '\\')) *last = 0;
-    return f.text;
+    Folder found{module, {}};
+    const DWORD n = GetModuleFileNameA(module, found.text, 2047);
+    if (n == 0) return "";
+    found.text[n < 2047 ? n : 2047] = 0;
+    if (char* last = std::strrchr(found.text, '\\')) *last = 0;
+    return s_Folders.emplace_back(found).text;
 }
 
 struct CFileWatcher::State {

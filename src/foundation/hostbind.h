@@ -31,8 +31,8 @@ void CopyDirPath(char* out, int size, const char* path);
 void AppendPathPart(char* buffer, int size, const char* folder, const char* name);
 
 // The folder of the module's file without a trailing backslash; a null handle means the host
-// executable. The text lives in one static buffer that the next call with another handle
-// rewrites.
+// executable. A found folder is kept for its handle; a handle that names no loaded module
+// gives an empty text.
 const char* GetModuleFolder(HMODULE module);
 
 // Watches one file's modification time.

@@ -96,24 +96,19 @@ bool IsCommonQueryClear()
 
 std::wstring ModuleFileName(HMODULE module)
 {
+    // Read wide: the ANSI call would turn every character that its code page lacks into '?'.
     // The system cuts a path that does not fit and then fills the whole buffer: grow until it fits.
     constexpr DWORD kLongest = 1u << 16;
-    std::string path;
+    std::wstring path;
     DWORD n = 0;
     for (DWORD size = 256; size <= kLongest; size *= 2) {
-        path.assign(size, '\0');
-        n = GetModuleFileNameA(module, path.data(), size);
+        path.assign(size, L'\0');
+        n = GetModuleFileNameW(module, path.data(), size);
         if (n < size) break;
         n = 0;
     }
     path.resize(n);
-    if (path.empty()) return std::wstring();
-    const int bytes = static_cast<int>(path.size());
-    const int chars = MultiByteToWideChar(CP_ACP, 0, path.data(), bytes, nullptr, 0);
-    if (chars <= 0) return std::wstring();
-    std::wstring wide(static_cast<size_t>(chars), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, path.data(), bytes, wide.data(), chars);
-    return wide;
+    return path;
 }
 
 }  // namespace qvn

@@ -128,6 +128,12 @@ HRESULT QVN_STDCALL CMemStorage::CreateStorage(const OLECHAR* name, DWORD mode, 
 HRESULT QVN_STDCALL CMemStorage::CopyTo(DWORD, const IID*, SNB, IStorage* dest)
 {
     if (!dest) return STG_E_INVALIDPOINTER;
+    // Onto itself every stream would be emptied before it is read; into its own subtree the
+    // copy would go on copying what it has just made.
+    KComPtr<IUnknown> target;
+    dest->QueryInterface(kIID_IUnknown, reinterpret_cast<void**>(&target));
+    if (target == static_cast<IUnknown*>(static_cast<IStorage*>(this))) return S_OK;
+    if (target && Holds(target)) return STG_E_ACCESSDENIED;
     for (const auto& [name, element] : m_Elements) {
         KComPtr<IStorage> storage;
         KComPtr<IStream> stream;
@@ -149,6 +155,18 @@ HRESULT QVN_STDCALL CMemStorage::CopyTo(DWORD, const IID*, SNB, IStorage* dest)
         }
     }
     return S_OK;
+}
+
+bool CMemStorage::Holds(IUnknown* target) const
+{
+    for (const auto& [name, element] : m_Elements) {
+        KComPtr<IStorage> storage;
+        if (!HoldElementAs(element, kIID_IStorage, storage)) continue;
+        if (static_cast<IUnknown*>(static_cast<IStorage*>(storage)) == target) return true;
+        // Every child storage is one of these: CreateStorage makes no other kind.
+        if (static_cast<const CMemStorage*>(static_cast<IStorage*>(storage))->Holds(target)) return true;
+    }
+    return false;
 }
 
 HRESULT QVN_STDCALL CMemStorage::MoveElementTo(const OLECHAR*, IStorage*, const OLECHAR*, DWORD) { return E_NOTIMPL; }

@@ -47,6 +47,9 @@ public:
     HRESULT GetElementStats(int32_t* count, STATSTG** array);
 
 private:
+    // Whether the object is one of the storages below this one, at any depth.
+    bool Holds(IUnknown* target) const;
+
     std::wstring m_Name;
     std::map<std::wstring, KComPtr<IUnknown>> m_Elements;
 };

@@ -9,8 +9,8 @@ namespace qvn {
 
 HMODULE ThisModule();
 
-// The module's full path however long it is (a null handle: the host executable), as the
-// system gives it in the ANSI code page and converted by that code page.
+// The module's full path however long it is (a null handle: the host executable), in the wide
+// text the system holds it in.
 std::wstring ModuleFileName(HMODULE module);
 
 }  // namespace qvn

@@ -22,6 +22,9 @@ QVN_W32_API void SetProcessImage(const std::string& winPath);
 QVN_W32_API void DefineModule(const std::string& winPath, const Exports& exports);
 // A real shared object placed at a Windows-form path; loading it runs its static initialisers.
 QVN_W32_API void DefineModuleFile(const std::string& winPath, const std::string& realPath);
+// The same at a path given as the system holds it, which may name characters that the ANSI
+// code page lacks: the narrow calls give those as '?', the wide calls give the path itself.
+QVN_W32_API void DefineModuleFile(const std::wstring& winPath, const std::string& realPath);
 QVN_W32_API void RemoveModule(const std::string& winPath);
 // Forgets every module but the ones still loaded from files, and resets the current directory.
 QVN_W32_API void ResetModules();

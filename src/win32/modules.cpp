@@ -47,6 +47,24 @@ std::wstring Widen(const std::string& text)
     return r;
 }
 
+void SetModulePath(Module& module, const std::wstring& winPath)
+{
+    module.widePath = winPath;
+    module.path.clear();
+    if (winPath.empty()) return;
+    // A character that the code page lacks becomes '?', as in the narrow calls on Windows.
+    const int length = static_cast<int>(winPath.size());
+    const int bytes = WideCharToMultiByte(CP_ACP, 0, winPath.data(), length, nullptr, 0, nullptr, nullptr);
+    module.path.assign(static_cast<size_t>(bytes > 0 ? bytes : 0), '\0');
+    if (bytes > 0) WideCharToMultiByte(CP_ACP, 0, winPath.data(), length, module.path.data(), bytes, nullptr, nullptr);
+}
+
+void SetModulePath(Module& module, const std::string& winPath)
+{
+    module.path = winPath;
+    module.widePath = Widen(winPath);  // each byte is the character of its number in this code page
+}
+
 namespace {
 
 std::string BaseName(const std::string& path)
@@ -117,29 +135,43 @@ bool Open(Module& m)
 void SetProcessImage(const std::string& winPath)
 {
     std::lock_guard g(state().lock);
-    state().image.path = winPath;
+    SetModulePath(state().image, winPath);
 }
+
+namespace {
+// The module defined at the path (its ANSI form is the key), made when it is new.
+template <class Path>
+Module& ModuleAt(const Path& winPath)
+{
+    Module probe;
+    SetModulePath(probe, winPath);
+    auto& slot = state().modules[UpperPath(probe.path)];
+    if (!slot) slot = std::make_unique<Module>();
+    SetModulePath(*slot, winPath);
+    return *slot;
+}
+
+template <class Path>
+void PlaceModuleFile(const Path& winPath, const std::string& realPath)
+{
+    std::lock_guard g(state().lock);
+    Module& m = ModuleAt(winPath);
+    m.exports.clear();
+    char buf[PATH_MAX];
+    m.realFile = realpath(realPath.c_str(), buf) ? std::string(buf) : realPath;
+}
+}  // namespace
 
 void DefineModule(const std::string& winPath, const Exports& exports)
 {
     std::lock_guard g(state().lock);
-    auto& slot = state().modules[UpperPath(winPath)];
-    if (!slot) slot = std::make_unique<Module>();
-    slot->path = winPath;
-    slot->exports = exports;
-    slot->realFile.clear();
+    Module& m = ModuleAt(winPath);
+    m.exports = exports;
+    m.realFile.clear();
 }
 
-void DefineModuleFile(const std::string& winPath, const std::string& realPath)
-{
-    std::lock_guard g(state().lock);
-    auto& slot = state().modules[UpperPath(winPath)];
-    if (!slot) slot = std::make_unique<Module>();
-    slot->path = winPath;
-    slot->exports.clear();
-    char buf[PATH_MAX];
-    slot->realFile = realpath(realPath.c_str(), buf) ? std::string(buf) : realPath;
-}
+void DefineModuleFile(const std::string& winPath, const std::string& realPath) { PlaceModuleFile(winPath, realPath); }
+void DefineModuleFile(const std::wstring& winPath, const std::string& realPath) { PlaceModuleFile(winPath, realPath); }
 
 void RemoveModule(const std::string& winPath)
 {
@@ -284,30 +316,40 @@ BOOL GetModuleHandleExA(DWORD flags, LPCSTR nameOrAddress, HMODULE* module)
 }
 
 namespace {
-template <class C>
-DWORD CopyModuleName(HMODULE module, C* buffer, DWORD size)
+template <class C, class Text>
+DWORD CopyModuleName(HMODULE module, C* buffer, DWORD size, Text Module::*form)
 {
     auto& s = state();
     std::lock_guard g(s.lock);
     Module* m = module ? KnownModule(module) : &s.image;
     if (!m || !buffer || size == 0) return 0;
-    const std::string& p = m->path;
+    if (m != &s.image && m->refs <= 0) {
+        LastError() = 126;  // freed: the handle names no loaded module until it is loaded again
+        return 0;
+    }
+    const Text& p = m->*form;
     DWORD n = static_cast<DWORD>(p.size());
     if (n >= size) {
         // Truncated as Windows does: size - 1 characters and the terminator.
-        for (DWORD i = 0; i + 1 < size; ++i) buffer[i] = static_cast<C>(static_cast<unsigned char>(p[i]));
+        for (DWORD i = 0; i + 1 < size; ++i) buffer[i] = p[i];
         buffer[size - 1] = 0;
         LastError() = 122;
         return size;
     }
-    for (DWORD i = 0; i < n; ++i) buffer[i] = static_cast<C>(static_cast<unsigned char>(p[i]));
+    for (DWORD i = 0; i < n; ++i) buffer[i] = p[i];
     buffer[n] = 0;
     return n;
 }
 }  // namespace
 
-DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size) { return CopyModuleName(module, buffer, size); }
-DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) { return CopyModuleName(module, buffer, size); }
+DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size)
+{
+    return CopyModuleName(module, buffer, size, &Module::path);
+}
+DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size)
+{
+    return CopyModuleName(module, buffer, size, &Module::widePath);
+}
 
 DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer)
 {

@@ -10,7 +10,8 @@
 namespace qvnw {
 
 struct Module {
-    std::string path;      // Windows form, as defined
+    std::string path;      // Windows form in the ANSI code page: what the narrow calls give
+    std::wstring widePath; // the same as the system holds it: what the wide calls give
     Exports exports;       // in-process module
     std::string realFile;  // empty for an in-process module
     void* dl = nullptr;
@@ -42,5 +43,8 @@ DWORD& LastError();
 std::string UpperPath(const std::string& path);
 std::string Narrow(const std::wstring& text);
 std::wstring Widen(const std::string& text);
+// Gives the module both forms of its path, from the wide one or from the ANSI one.
+void SetModulePath(Module& module, const std::wstring& winPath);
+void SetModulePath(Module& module, const std::string& winPath);
 
 }  // namespace qvnw

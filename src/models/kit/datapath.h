@@ -10,8 +10,10 @@ namespace qvn::kit {
 
 // The data file beside the folder of the library file at modulePath: the folder is cut after
 // its last backslash (one in the first character does not count), then cut twice at its last
-// backslash, and "\Model_Data\" and the file name follow. A path with too few backslashes (a
-// library in a drive's root folder) throws std::out_of_range("invalid string position").
+// backslash, and "\Model_Data\" and the file name follow. The cuts never go into the drive or
+// share that the path starts with, long-path prefix included, so a library in the root folder
+// of a drive or share, or a path with too few backslashes, throws
+// std::out_of_range("invalid string position").
 std::wstring LibraryDataPath(std::wstring_view modulePath, std::string_view fileName);
 
 // The same for this library's own module, found by address.
