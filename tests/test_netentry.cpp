@@ -187,6 +187,8 @@ struct IdCase {
     const char* id;
 };
 
+void PrintTo(const IdCase& c, std::ostream* os) { *os << c.label; }
+
 class BuildIdStringTable : public ::testing::TestWithParam<IdCase> {};
 
 TEST_P(BuildIdStringTable, MakesTheIdFromTheElementsText)

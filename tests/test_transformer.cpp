@@ -419,6 +419,8 @@ struct CompleteCase {
     const char* asked;  // the model name the simulator's defaults are asked for
 };
 
+void PrintTo(const CompleteCase& c, std::ostream* os) { *os << c.label; }
+
 class CompleteModelTable : public TransformerTest, public ::testing::WithParamInterface<CompleteCase> {};
 
 // The HSpice naming of a model, which no item reaches through the transformer's look-up.
