@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "netlist/circuits.h"
+#include "netlist/extraction/circuits.h"
 #include "netlist_builder.h"
 #include "netlistlib/netlistlib_host.h"
 

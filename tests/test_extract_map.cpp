@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "netlist/extract_map.h"
-#include "netlist/netcmd.h"
+#include "netlist/extraction/extract_map.h"
+#include "netlist/extraction/netcmd.h"
 #include "win32/host_control.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "netlist/simoptions.h"
+#include "netlist/extraction/simoptions.h"
 #include "netlistlib/netlistlib_host.h"
 #include "sim_options.h"
 #include "standin.h"

@@ -10,7 +10,7 @@
 #include "netlist/item_sites.h"
 #include "netlist/nethelpers.h"
 #include "netlist/scanner.h"
-#include "netlist/simoptions.h"
+#include "netlist/extraction/simoptions.h"
 #include "netlist/transform.h"
 
 namespace qvn {

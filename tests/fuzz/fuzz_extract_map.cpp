@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "netlist/extract_map.h"
+#include "netlist/extraction/extract_map.h"
 
 namespace {
 // Knows one class name, so that entries get an extractor.

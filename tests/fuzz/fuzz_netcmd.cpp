@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "netlist/netcmd.h"
+#include "netlist/extraction/netcmd.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -3,8 +3,8 @@
 #include "netlistlib_api.h"
 
 #include "../library_entry.h"
-#include "netlist/circuits.h"
-#include "netlist/simoptions.h"
+#include "netlist/extraction/circuits.h"
+#include "netlist/extraction/simoptions.h"
 
 namespace {
 constexpr NetlistLibApi kApi = {

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "netlist/extract_map.h"
+#include "netlist/extraction/extract_map.h"
 
 namespace qvn {
 

@@ -1,9 +1,9 @@
-#include "netlist/extservice.h"
+#include "netlist/extraction/extservice.h"
 
 #include <string>
 
 #include "foundation/hostmodule.h"
-#include "netlist/extract_sites.h"
+#include "netlist/extraction/extract_sites.h"
 
 namespace qvn {
 

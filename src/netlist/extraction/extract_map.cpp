@@ -1,4 +1,4 @@
-#include "netlist/extract_map.h"
+#include "netlist/extraction/extract_map.h"
 
 #include <limits>
 #include <sstream>

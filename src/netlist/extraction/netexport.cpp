@@ -1,4 +1,4 @@
-#include "netlist/netexport.h"
+#include "netlist/extraction/netexport.h"
 
 #include <cstdlib>
 #include <memory>
@@ -11,7 +11,7 @@
 #include "framework/component.h"
 #include "framework/electmodel.h"
 #include "framework/paramdata.h"
-#include "netlist/extractors.h"
+#include "netlist/extraction/extractors.h"
 #include "qvn/netbuilder.h"
 
 namespace qvn {

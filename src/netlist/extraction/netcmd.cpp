@@ -1,4 +1,4 @@
-#include "netlist/netcmd.h"
+#include "netlist/extraction/netcmd.h"
 
 #include <cctype>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "netlist/extractors.h"
+#include "netlist/extraction/extractors.h"
 
-#include "netlist/extservice.h"
+#include "netlist/extraction/extservice.h"
 
 namespace qvn {
 

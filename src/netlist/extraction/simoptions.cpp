@@ -1,4 +1,4 @@
-#include "netlist/simoptions.h"
+#include "netlist/extraction/simoptions.h"
 
 #include "foundation/comptr.h"
 #include "foundation/convert.h"

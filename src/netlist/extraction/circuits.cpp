@@ -1,10 +1,10 @@
-#include "netlist/circuits.h"
+#include "netlist/extraction/circuits.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "netlist/extract_sites.h"
+#include "netlist/extraction/extract_sites.h"
 
 namespace qvn {
 
