@@ -68,7 +68,7 @@ void PrintExtractors(const MathLibrary& math)
     for (const auto& e : math.Extractors()) {
         if (e->Writes() == 0) continue;
         std::string levels;
-        for (int32_t level : e->WriteLevels()) levels += " " + std::to_string(level);
+        for (int32_t level : e->WriteLevels()) levels.append(" ").append(std::to_string(level));
         std::printf("extractor kind %d: %zu frequencies, %zu points, written at level%s\n", e->Kind(),
                     e->Frequencies().size(), e->Points().size(), levels.c_str());
     }

@@ -310,7 +310,10 @@ TEST_F(NetItemTest, TwentyThousandParametersCostTheIndexALinearNumberOfSteps)
 {
     constexpr int32_t n = 20000;
     auto* source = new standin::HostNetlistItem("DEF", "U1");
-    for (int32_t i = 0; i < n; ++i) source->Param("P" + std::to_string(i), KVarData(i));
+    for (int32_t i = 0; i < n; ++i) {
+        std::string name("P");
+        source->Param(name.append(std::to_string(i)), KVarData(i));
+    }
     source->Param("P0", KVarData(-1));  // one name twice
     KNetlistItem w(source, qvn::kCopyAll);
     source->Release();
