@@ -81,9 +81,10 @@ echo "qvnhost list, show and run of $count models and two extractions: the Windo
 # Wine can answer 0 for a program that crashed: only the run's own summary counts.
 if ! "$loader" 'C:\QVN\bin\qvn_tests.exe' >"build/$preset/qvn_tests.log" 2>&1 </dev/null ||
    ! grep -q '^\[  PASSED' "build/$preset/qvn_tests.log" || grep -q '^\[  FAILED' "build/$preset/qvn_tests.log"; then
-  grep -E '^\[  FAILED|Failure|page fault' "build/$preset/qvn_tests.log" | head -40
+  grep -E '^\[  FAILED|Failure|page fault|terminate called' "build/$preset/qvn_tests.log" | head -40
   echo "wine: the Windows test executable failed (build/$preset/qvn_tests.log)"
   exit 1
 fi
-grep -E '^\[==========\]|^\[  PASSED' "build/$preset/qvn_tests.log" | tr -d '\r'
+# The run's own summary, with the tests skipped on this build named.
+tr -d '\r' <"build/$preset/qvn_tests.log" | sed -n '/^\[==========\] Running/p; /^\[==========\] [0-9]* tests\? from/,$p'
 echo "wine part ($preset): $(( $(date +%s) - start )) s"

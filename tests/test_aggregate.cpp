@@ -12,6 +12,7 @@
 #include "aggregatelib/aggregatelib_api.h"
 #include "components.h"
 #include "host_element.h"
+#include "host_exceptions.h"
 #include "host_params.h"
 #include "leaf_models.h"
 #include "qvn/aggregate.h"
@@ -407,6 +408,7 @@ class AggregateFailureTest : public AggregateTest, public ::testing::WithParamIn
 TEST_P(AggregateFailureTest, EndsInitialisationWithItsTextAndEFail)
 {
     const InitFailure& c = GetParam();
+    if (c.failure == LeafFailure::Fatal) SKIP_UNLESS_HOST_EXCEPTIONS_REACH_THE_LIBRARY();
     AddFlatParams();
     if (c.leaf) m_Leaves.FailNext(c.leaf, c.failure);
     m_Api->setThrow(c.throwHow);

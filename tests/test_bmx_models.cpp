@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "host_exceptions.h"
 #include "model_fixture.h"
 #include "models/kit/catalogue.h"
 
@@ -191,6 +192,7 @@ TEST_F(BmxTest, ClassFactoryRefusesWithANullModel)
 
 TEST_F(BmxTest, AnExceptionWhileBuildingGivesFailAndNoModel)
 {
+    SKIP_UNLESS_HOST_EXCEPTIONS_REACH_THE_LIBRARY();
     IKElementRecord3* r = Record("BMX05");
     ASSERT_NE(r, nullptr);
     enum class Throw { BadAlloc, Runtime, Other };

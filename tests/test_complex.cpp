@@ -226,9 +226,18 @@ TEST(Complex, ElementaryFunctionsAgreeWithTheStandardOnes)
         }
 }
 
+// A value the compiler cannot see: the expected results below are the run-time library's, as
+// the product's are, not the compiler's own correctly rounded constants (the 32-bit Windows
+// runtime's tan differs from them in the last bit).
+double AtRunTime(double value)
+{
+    volatile double kept = value;
+    return kept;
+}
+
 TEST(Complex, AxisCasesUseTheRealFunctions)
 {
-    const double x = 0.7, y = -1.3;
+    const double x = AtRunTime(0.7), y = AtRunTime(-1.3);
     ExpectSameBits(qvn::sin(complex(x, 0.0)), complex(std::sin(x), 0.0));
     ExpectSameBits(qvn::sin(complex(0.0, y)), complex(0.0, std::sinh(y)));
     ExpectSameBits(qvn::cos(complex(0.0, y)), complex(std::cosh(y), 0.0));

@@ -14,6 +14,7 @@
 #include "framework/agparam.h"
 #include "framework/paramdata.h"
 #include "framework/paramdef.h"
+#include "host_exceptions.h"
 
 namespace {
 
@@ -528,6 +529,7 @@ TEST_F(ParamValueTest, DestroyingAnObjectWithoutItsValidityWordIsReported)
 
 TEST_F(ParamValueTest, ExceptionsFromTheDefinitionEndInEFail)
 {
+    SKIP_UNLESS_HOST_EXCEPTIONS_REACH_THE_LIBRARY();
     struct Case {
         standin::HostThrow what;
         bool prompt;

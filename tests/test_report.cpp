@@ -147,12 +147,21 @@ TEST(ErrorUtilityTest, FloatTrapsUnmaskZeroDivideAndOverflowOnly)
     EXPECT_EQ(_controlfp(0, 0) & _MCW_EM, saved & _MCW_EM);
 }
 
+// A virtual operation called through its slot as the compilers call it. On 32-bit Windows the
+// object comes in ECX (thiscall); for an operation without further arguments that is fastcall's
+// layout, which gcc lets a plain function pointer carry. Elsewhere it is the first argument.
+#if defined(_WIN32) && defined(__i386__)
+#define QVN_TEST_THISCALL __attribute__((fastcall))
+#else
+#define QVN_TEST_THISCALL
+#endif
+
 // The library reads the host's text through the exception's second virtual operation, as
 // the host's compiler lays the call out.
 TEST(ExceptionTest, HostFatalErrorTextIsTheSecondVirtualOperation)
 {
     KFatalErrorExcept e("Host lost its way");
-    using Operation = const char* (*)(const KFatalErrorExcept*);
+    using Operation = const char*(QVN_TEST_THISCALL*)(const KFatalErrorExcept*);
     const Operation* table = *reinterpret_cast<const Operation* const*>(&e);
     EXPECT_STREQ(table[1](&e), "Host lost its way");
     try {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host_exceptions.h"
 #include "model_fixture.h"
 
 namespace {
@@ -224,6 +225,7 @@ TEST_F(RobustnessTest, ArgumentsAComponentDoesNotUseMayBeNull)
 
 TEST_F(RobustnessTest, AReportOperationThatThrowsDoesNotCrossTheInterfaces)
 {
+    SKIP_UNLESS_HOST_EXCEPTIONS_REACH_THE_LIBRARY();
     Build();
     m_Host.SetReportAssertThrows(true);
     const wchar_t* text = L"untouched";
@@ -254,6 +256,7 @@ TEST_F(RobustnessTest, AReportOperationThatThrowsDoesNotCrossTheInterfaces)
 
 TEST_F(RobustnessTest, HostCallbacksThatThrowLeakNoReferenceAndStayInside)
 {
+    SKIP_UNLESS_HOST_EXCEPTIONS_REACH_THE_LIBRARY();
     Build();
     // The sub-elements' models throw from their operating-point prefix and their shell query.
     for (standin::LeafModel* leaf : m_Leaves.OfElement(L"SDIODE")) leaf->SetThrowing(true);

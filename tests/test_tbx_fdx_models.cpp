@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "host_exceptions.h"
 #include "model_fixture.h"
 #include "models/kit/catalogue.h"
 #include "models/kit/descriptor.h"
@@ -216,6 +217,7 @@ TEST_F(TbxFdxTest, ClassFactoryRefusesWithANullModelAndOtherwiseHandsOutOneRefer
 
 TEST_F(TbxFdxTest, AnExceptionWhileBuildingGivesFailAndNoModel)
 {
+    SKIP_UNLESS_HOST_EXCEPTIONS_REACH_THE_LIBRARY();
     IKElementRecord3* r = Record("FDX02");
     ASSERT_NE(r, nullptr);
     // The host's data block, the last member, fails after all eight diodes are built.
