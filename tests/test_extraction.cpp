@@ -211,6 +211,45 @@ TEST_F(ExtractionTest, AMappedBlockIsFittedFromTheYMatricesBelowTheLimit)
     EXPECT_EQ(blocks[0]->LastY(), own);
 }
 
+struct FitScaleCase {
+    const char* label;
+    double scale;  // the builder's
+    bool scaled;
+};
+void PrintTo(const FitScaleCase& c, std::ostream* os) { *os << c.label; }
+
+class ExtractionFitScaleTest : public ExtractionTest, public ::testing::WithParamInterface<FitScaleCase> {};
+
+// The builder's scale counts as 1 within the default tolerance, a mantissa difference below
+// 1e-10: the extractor is then given the model's matrices exactly as they are.
+TEST_P(ExtractionFitScaleTest, TheFittedMatricesAreScaledOnlyByAScaleApartFromOne)
+{
+    const FitScaleCase& c = GetParam();
+    ASSERT_NE(2011.0 * c.scale, 2011.0);  // near 1 as it is, the scale changes what it multiplies
+    m_Math.Install();
+    qvnw::DefineFile(kMapPath, "SUBCKT KExtract_MatrixFit 0 1e12\n");
+    m_Leaves.SetYMatrix(L"SUBCKT", [](const KSweepIndex& at, int32_t& n, auto& v) { return NumberedY(at, 11, n, v); });
+    Load();
+    ASSERT_EQ(m_Builder.SetScale(c.scale), S_OK);
+    ASSERT_EQ(Extract(L"BMX01", {1e9, 2e9}), S_OK);
+    const standin::RecordingExtractor* fit = m_Math.OfKind(kMatrixFit);
+    ASSERT_NE(fit, nullptr);
+    ASSERT_EQ(fit->Points().size(), 2u);
+    for (int32_t i = 0; i < 2; ++i) {
+        int32_t n = 0;
+        std::vector<std::complex<double>> expected;
+        NumberedY(KSweepIndex(i, 0), 11, n, expected);
+        if (c.scaled)
+            for (auto& z : expected) z *= c.scale;
+        EXPECT_EQ(fit->Points()[static_cast<size_t>(i)].values, expected) << "point " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Extraction, ExtractionFitScaleTest,
+                         ::testing::Values(FitScaleCase{"withintolerance", 1.0 + 1e-12, false},
+                                           FitScaleCase{"beyondtolerance", 1.0 + 1e-9, true}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 TEST_F(ExtractionTest, ALimitBelowEveryFrequencyGivesNoPointAndStillWrites)
 {
     m_Math.Install();

@@ -168,14 +168,14 @@ double RoundToSignificant(double x, bool zeroTiny, int digits)
 double TolerantFloor(double x)
 {
     double c = std::ceil(x);
-    if (NearlyEqual(c, x, 0.0)) return c;
+    if (NearlyEqual(c, x, kDefaultTolerance)) return c;
     return std::floor(x);
 }
 
 double TolerantCeil(double x)
 {
     double f = std::floor(x);
-    if (NearlyEqual(f, x, 0.0)) return f;
+    if (NearlyEqual(f, x, kDefaultTolerance)) return f;
     return std::ceil(x);
 }
 

@@ -19,6 +19,10 @@ constexpr int32_t TruncateToInt32(double t)
     return static_cast<int32_t>(t);
 }
 
+// The tolerance to give NearlyEqual for its default: a mantissa difference below 1e-10.
+// Any tolerance that is not positive asks for it.
+inline constexpr double kDefaultTolerance = 0.0;
+
 bool NearlyEqual(const double& a, const double& b, double tolerance);
 bool NearlyEqual(const complex& a, const complex& b);
 bool IsRelativelyEqual(double a, double b, double tolerance);

@@ -864,7 +864,7 @@ KCmplxMtxData& KModelComponent::GetYMatrix(const KSweepIndex* point)
     complex** rows = nullptr;
     int32_t n = 0;
     if (m_pModel->GetYMatrix(point, &rows, &n) != S_OK) throw std::runtime_error("KEEP_ERROR");
-    if (!NearlyEqual(m_Scale, 1.0, 0.0))
+    if (!NearlyEqual(m_Scale, 1.0, kDefaultTolerance))
         for (int32_t r = 1; r <= n; ++r)
             for (int32_t c = 1; c <= n; ++c) rows[r][c] *= m_Scale;
     m_Y.Attach(rows, n, n);
@@ -911,7 +911,7 @@ KCmplxMtxData& KModelComponent::GetNoiseMatrix(const KSweepIndex* point)
         m_Noise.Fill(ComplexZero);
     } else {
         m_pModel->GetNoiseMatrix(point, &rows, &n);
-        if (!NearlyEqual(m_Scale, 1.0, 0.0))
+        if (!NearlyEqual(m_Scale, 1.0, kDefaultTolerance))
             for (int32_t r = 1; r <= n; ++r)
                 for (int32_t c = 1; c <= n; ++c) rows[r][c] *= m_Scale;
         m_Noise.Attach(rows, n, n);

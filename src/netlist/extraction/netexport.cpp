@@ -106,7 +106,7 @@ void ExtractFitted(IKNetlistBuilder* builder, int32_t level, IKNetworkExtractor*
         HRESULT hr = model->GetYMatrix(&point, &rows, &k);
         if (FAILED(hr) || !rows || k < 1) throw std::runtime_error("Element failed to calculate Y matrix ");
         double b = BuilderScale(builder);
-        bool scale = !NearlyEqual(b, 1.0, 0.0);
+        bool scale = !NearlyEqual(b, 1.0, kDefaultTolerance);
         auto& y = *copies.emplace_back(std::make_unique<KCmplxMtxData>(k, k, true));
         for (int32_t r = 1; r <= k; ++r)
             for (int32_t c = 1; c <= k; ++c) y(r, c) = scale ? rows[r][c] * b : rows[r][c];
