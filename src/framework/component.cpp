@@ -17,6 +17,7 @@
 #include "foundation/textbuf.h"
 #include "framework/agparam.h"
 #include "framework/check_sites.h"
+#include "framework/electmodel.h"
 #include "framework/paramarray.h"
 #include "framework/paramdata.h"
 #include "qvn/paramdef.h"
@@ -863,7 +864,7 @@ KCmplxMtxData& KModelComponent::GetYMatrix(const KSweepIndex* point)
     if (!m_pModel) return m_Y;
     complex** rows = nullptr;
     int32_t n = 0;
-    if (m_pModel->GetYMatrix(point, &rows, &n) != S_OK) throw std::runtime_error("KEEP_ERROR");
+    if (m_pModel->GetYMatrix(point, &rows, &n) != S_OK) throw std::runtime_error(kKeepErrorText);
     if (!NearlyEqual(m_Scale, 1.0, kDefaultTolerance))
         for (int32_t r = 1; r <= n; ++r)
             for (int32_t c = 1; c <= n; ++c) rows[r][c] *= m_Scale;

@@ -5,6 +5,7 @@
 
 #include "framework/aggexport.h"
 #include "framework/check_sites.h"
+#include "framework/electmodel.h"
 #include "framework/flatwalk.h"
 
 namespace qvn {
@@ -88,7 +89,7 @@ void KAgregateModel::Prepare(int32_t arg)
     m_bFlag0 = m_bFlag0Pending;
 
     for (KModelComponent* c = m_pComponents; c; c = c->GetNextInList())
-        if (!c->InitModel(GetSweep(), m_pAdapter)) throw std::runtime_error("KEEP_ERROR");
+        if (!c->InitModel(GetSweep(), m_pAdapter)) throw std::runtime_error(kKeepErrorText);
     KCacheElectModel::Prepare(arg);
     for (KModelComponent* c = m_pComponents; c; c = c->GetNextInList()) c->ClearChangedAll();
     m_bFlag0 = false;
