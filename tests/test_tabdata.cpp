@@ -11,6 +11,7 @@
 #include "host_params.h"
 #include "standin.h"
 #include "tab_element.h"
+#include "win32/host_control.h"
 
 namespace {
 
@@ -146,6 +147,28 @@ TEST_F(TableTest, ReadersReportWhatTheyCannotRead)
         EXPECT_EQ(error, cases[k].error);
     }
 }
+
+#ifndef _WIN32  // native only: observes the project's Win32 layer
+// The readers' texts grow on the plain C heap: one longer than the inline 1024 characters is
+// whole although the debug heap refuses its next block.
+TEST_F(TableTest, AReaderTextLongerThanItsBufferComesWholeFromThePlainHeap)
+{
+    const std::string name(1100, 'n');
+    standin::TabElement table;
+    table.AddColumn({name, "", "", "", {1}, {}});
+    table.AddColumn({"im", "", "", "", {2}, {}});
+    std::vector<qvn::complex> values;
+    std::string error;
+    qvnw::FailDebugHeapAfter(0);
+    const bool ok = qvn::ReadComplexColumns(&table, 0, 15, 1.0, values, error, nullptr, 0);
+    qvnw::FailDebugHeapAfter(-1);
+    EXPECT_TRUE(ok);
+    std::string expected = "Complex column '";
+    expected += name;
+    expected += "' does not have a complex type specified, real/imaginary will be used.";
+    EXPECT_EQ(error, expected);
+}
+#endif
 
 TEST_F(TableTest, PowerFromAVoltageColumnUsesTheImpedance)
 {

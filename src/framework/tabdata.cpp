@@ -96,7 +96,7 @@ bool SetColumnConverter(KDataConverter& converter, const ColumnInfo& info, int32
 
 void FormatError(std::string& error, const char* format, ...)
 {
-    KTextBuffer<char, 1024> text(true);
+    KTextBuffer<char, 1024, PlainHeap> text(true);
     va_list args;
     va_start(args, format);
     text.FormatV(format, args);
