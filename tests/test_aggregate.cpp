@@ -365,30 +365,40 @@ TEST_F(AggregateTest, NestedBlocksAreInitialisedWithTheValuesTheirParentWrote)
 TEST_F(AggregateTest, AliasFlagsRenumberNestedModelsInTheirOwnTerms)
 {
     AddMixerParams();
-    m_Element.SetProperty("AliasFlags", 0x81);
+    m_Element.SetProperty("AliasFlags", 0x01);
     IKElectModel* model = Create(L"AGMIXER");
     auto* mixer = Query<IKNLAgregateModelEx4>(model, qvn::kIID_IKNLAgregateModelEx4);
     ASSERT_EQ(mixer->InitStructure(&m_Params), S_OK);
-    ASSERT_EQ(model->Initialize(m_Sweep.get(), &m_Params, &m_Element), S_OK);
-
-    ASSERT_FALSE(m_Element.PropertyWrites().empty());
-    EXPECT_EQ(m_Element.PropertyWrites()[0], (std::pair<std::string, int32_t>{"AliasFlags", 0x01}));
     const auto top = TopLevel(mixer);
-    EXPECT_EQ(standin::ComponentNodes(top[2]), (std::vector<int32_t>{7, 8, 9, 10}));
     const auto inQuad = TopLevel(NestedOf(top[2]));
-    EXPECT_EQ(standin::ComponentNodes(inQuad[0]), (std::vector<int32_t>{3, 4, 5, 0}));
-    EXPECT_EQ(standin::ComponentNodes(inQuad[1]), (std::vector<int32_t>{5, 2}));
-    EXPECT_EQ(standin::ComponentNodes(inQuad[2]), (std::vector<int32_t>{1, 5}));
-    EXPECT_EQ(standin::ComponentNodes(TopLevel(NestedOf(inQuad[1]))[0]), (std::vector<int32_t>{3, 2}));
-    // The blocks' diodes are back on their blocks' own nodes, the mixer's own diode untouched.
-    EXPECT_EQ(standin::ComponentNodes(TopLevel(NestedOf(inQuad[1]))[1]), (std::vector<int32_t>{1, 3}));
-    EXPECT_EQ(standin::ComponentNodes(TopLevel(NestedOf(inQuad[2]))[1]), (std::vector<int32_t>{1, 3}));
-    EXPECT_EQ(standin::ComponentNodes(top[3]), (std::vector<int32_t>{1, 7}));
+    const auto inBlock1 = TopLevel(NestedOf(inQuad[1]));
+    const auto inBlock2 = TopLevel(NestedOf(inQuad[2]));
+    // The quad, its three components, each block's two, and the mixer's own diode.
+    auto nodes = [&] {
+        std::vector<std::vector<int32_t>> all;
+        for (IKModelComponent* c : {top[2], inQuad[0], inQuad[1], inQuad[2], inBlock1[0], inBlock1[1], inBlock2[0],
+                                    inBlock2[1], top[3]})
+            all.push_back(standin::ComponentNodes(c));
+        return all;
+    };
 
-    // Without the bit nothing is written back and the numbering stays the parent's.
-    m_Element.ClearRecords();
+    // Without the bit nothing is written back and the nested networks keep the parent's
+    // numbers: the quad's internal node is the mixer's 12, the blocks' internal nodes 13 and 14.
     ASSERT_EQ(model->Initialize(m_Sweep.get(), &m_Params, &m_Element), S_OK);
     EXPECT_TRUE(m_Element.PropertyWrites().empty());
+    EXPECT_EQ(nodes(), (std::vector<std::vector<int32_t>>{{7, 8, 9, 10}, {9, 10, 12, 0}, {12, 8}, {7, 12}, {13, 8},
+                                                          {12, 13}, {14, 12}, {7, 14}, {1, 7}}));
+
+    // With it the bit is written back cleared and each nested network is numbered in its own
+    // terms, ports first: the blocks' diodes are back on their blocks' own nodes, the mixer's
+    // own diode untouched.
+    m_Element.SetProperty("AliasFlags", 0x81);
+    m_Element.ClearRecords();
+    ASSERT_EQ(model->Initialize(m_Sweep.get(), &m_Params, &m_Element), S_OK);
+    ASSERT_FALSE(m_Element.PropertyWrites().empty());
+    EXPECT_EQ(m_Element.PropertyWrites()[0], (std::pair<std::string, int32_t>{"AliasFlags", 0x01}));
+    EXPECT_EQ(nodes(), (std::vector<std::vector<int32_t>>{{7, 8, 9, 10}, {3, 4, 5, 0}, {5, 2}, {1, 5}, {3, 2},
+                                                          {1, 3}, {3, 2}, {1, 3}, {1, 7}}));
 
     mixer->Release();
     EXPECT_EQ(model->Release(), 0u);
