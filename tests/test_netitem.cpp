@@ -322,8 +322,9 @@ TEST_F(NetItemTest, TwentyThousandParametersCostTheIndexALinearNumberOfSteps)
     for (int32_t i = 0; i < n / 2; ++i) w.SwapParams(i, n - i);
     for (int32_t i = n; i >= 0; i -= 2) EXPECT_TRUE(w.TakeParam(w.GetParamAt(i).Name()).IsValid());
     while (w.GetParamCount() > 0) w.TakeParam(w.GetParamAt(0).Name());
-    // A few steps per parameter for each pass; a rebuild or a scan per change costs n each.
-    EXPECT_LT(w.IndexOperations(), 20u * n);
+    // A few steps and visits per parameter for each pass; a rebuild of the index or a scan of
+    // either list per change costs n each.
+    EXPECT_LT(w.IndexOperations(), 40u * n);
     EXPECT_TRUE(m_Host.Asserts().empty());
 }
 

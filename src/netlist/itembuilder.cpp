@@ -255,7 +255,7 @@ int32_t KNetlistItem::GetParamCount() const
     return n;
 }
 
-KVarParam& KNetlistItem::GetParamAt(int32_t index) { return m_netlistData->Params().at(static_cast<size_t>(index)); }
+KVarParam& KNetlistItem::GetParamAt(int32_t index) { return ParamList().at(static_cast<size_t>(index)); }
 
 KNodeVal KNetlistItem::GetNode(int32_t index) const { return m_netlistData ? m_netlistData->GetNode(index) : KNodeVal(); }
 
@@ -335,7 +335,7 @@ KVarData KNetlistItem::TakeParam(const char* name)
 {
     const int32_t index = FindParamIndex(name);
     if (index < 0) return InvalidVarData();
-    std::vector<KVarParam>& params = m_netlistData->Params();
+    auto params = ParamList();
     if (!Check(index < static_cast<int>(params.size()), sites::kBuilderTakeIndex)) return InvalidVarData();
     KVarData value = params[static_cast<size_t>(index)].Value();
     const int32_t last = static_cast<int32_t>(params.size()) - 1;
@@ -429,7 +429,7 @@ int32_t KNetlistItem::AddParamObj(const KVarParam& param)
 void KNetlistItem::SwapParams(int32_t index1, int32_t index2)
 {
     if (!m_netlistData) return;
-    std::vector<KVarParam>& params = m_netlistData->Params();
+    auto params = ParamList();
     const int32_t cParams = static_cast<int32_t>(params.size());
     const bool ok1 = Check(index1 >= 0 && index1 < cParams, sites::kBuilderSwap1);
     const bool ok2 = Check(index2 >= 0 && index2 < cParams, sites::kBuilderSwap2);
@@ -456,7 +456,7 @@ int32_t KNetlistItem::RebuildParamIndex()
     m_lastFound = m_paramIndex.end();
     m_iterVec.clear();
     if (!m_netlistData) return 0;
-    std::vector<KVarParam>& params = m_netlistData->Params();
+    auto params = ParamList();
     int32_t last = static_cast<int32_t>(params.size()) - 1, overwritten = 0;
     for (int32_t i = 0; i <= last;) {
         KVarParam& p = params[static_cast<size_t>(i)];
