@@ -452,24 +452,35 @@ void KNetlistItem::SwapParams(int32_t index1, int32_t index2)
 
 int32_t KNetlistItem::RebuildParamIndex()
 {
+    int32_t dropped = 0;
+    if (m_netlistData) {
+        auto params = ParamList();
+        // The last parameter kept so far takes the place of a dropped one (and is looked at
+        // there in turn); the list then ends where the kept ones end, so none stays twice.
+        size_t kept = params.size();
+        for (size_t i = 0; i < kept;) {
+            const KVarParam& p = params[i];
+            if (p.HasValidValue() && !p.Value().IsUnset()) {
+                ++i;
+                continue;
+            }
+            if (i != --kept) params[i] = params[kept];
+            ++dropped;
+        }
+        params.resize(kept);
+    }
+    IndexParams();
+    return dropped;
+}
+
+void KNetlistItem::IndexParams()
+{
     m_paramIndex.clear();
     m_lastFound = m_paramIndex.end();
     m_iterVec.clear();
-    if (!m_netlistData) return 0;
+    if (!m_netlistData) return;
     auto params = ParamList();
-    int32_t last = static_cast<int32_t>(params.size()) - 1, overwritten = 0;
-    for (int32_t i = 0; i <= last;) {
-        KVarParam& p = params[static_cast<size_t>(i)];
-        if (p.HasValidValue() && !p.Value().IsUnset()) {
-            m_iterVec.push_back(IndexAt(p.Name(), i));
-            ++i;
-        } else {
-            p = params[static_cast<size_t>(last)];
-            --last;
-            ++overwritten;
-        }
-    }
-    return overwritten;
+    for (size_t i = 0; i < params.size(); ++i) m_iterVec.push_back(IndexAt(params[i].Name(), static_cast<int32_t>(i)));
 }
 
 int32_t KNetlistItem::RenameParam(const char* oldName, const char* newName)

@@ -112,7 +112,12 @@ public:
     int32_t AddParam(const KVarParam& param) { return AddParamObj(param); }
     int32_t AddParamObj(const KVarParam& param);
     void SwapParams(int32_t index1, int32_t index2);
+    // Drops every invalid or unset parameter (the last one takes its place, the list
+    // shrinks) and indexes the rest; returns how many were dropped.
     int32_t RebuildParamIndex();
+    // Indexes the parameters as the list holds them, dropping none: after the list was
+    // changed behind the wrapper.
+    void IndexParams();
     int32_t RenameParam(const char* oldName, const char* newName);
     void MoveParamTo(const char* name, int32_t index);
     int32_t AddParamCopy(const char* name, const KVarParam& param);
