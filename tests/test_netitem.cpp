@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "netitems.h"
 #include "netlist/itembuilder.h"
@@ -306,6 +307,102 @@ TEST_F(NetItemTest, SwapsAndTakesKeepTheIndexOfSharedNamesRight)
     EXPECT_TRUE(m_Host.Asserts().empty());
 }
 
+enum class Given { Set, UnsetReal, UnsetInteger, EmptyText, Invalid };
+
+struct Listed {
+    const char* name;
+    Given value;
+};
+
+// A set value is the parameter's own position in the list, so each tells where it came from.
+KVarData ValueAt(const Listed& p, int32_t position)
+{
+    switch (p.value) {
+    case Given::UnsetReal: return KVarData(1.7976931348623157e308);
+    case Given::UnsetInteger: return KVarData(2147483647);
+    case Given::EmptyText: return KVarData("");
+    case Given::Invalid: return KVarData(true);
+    default: return KVarData(static_cast<double>(position));
+    }
+}
+
+struct RebuildCase {
+    const char* label;
+    std::vector<Listed> params;
+    std::vector<int32_t> kept;  // positions in params of what stays, in the list's new order
+};
+
+void PrintTo(const RebuildCase& c, std::ostream* out) { *out << c.label; }
+
+class RebuildIndex : public NetItemTest, public ::testing::WithParamInterface<RebuildCase> {};
+
+TEST_P(RebuildIndex, DropsUnsetAndInvalidParametersAndKeepsEveryOtherOnce)
+{
+    const RebuildCase& c = GetParam();
+    const auto fill = [&](KNetlistItemData& item) {
+        for (size_t i = 0; i < c.params.size(); ++i)
+            item.AddParam(c.params[i].name, ValueAt(c.params[i], static_cast<int32_t>(i)), false);
+    };
+    const auto expectKept = [&](KNetlistItem& w) {
+        ASSERT_EQ(w.GetParamCount(), static_cast<int32_t>(c.kept.size()));
+        for (size_t j = 0; j < c.kept.size(); ++j) {
+            EXPECT_STREQ(w.GetParamAt(static_cast<int32_t>(j)).Name(), c.params[c.kept[j]].name) << j;
+            EXPECT_TRUE(w.GetParamAt(static_cast<int32_t>(j)).Value() == static_cast<double>(c.kept[j])) << j;
+        }
+        ExpectIndexMatchesList(w);
+        for (const Listed& p : c.params) {
+            if (p.value == Given::Set) continue;
+            EXPECT_EQ(w.FindParamIndex(p.name), -1) << p.name;
+        }
+    };
+    const int32_t dropped = static_cast<int32_t>(c.params.size() - c.kept.size());
+
+    KNetlistItem w(1);
+    fill(*w.GetNetlistData());
+    EXPECT_EQ(w.RebuildParamIndex(), dropped);
+    expectKept(w);
+    // The index goes with the list: each survivor is taken by name, and nothing is left.
+    for (size_t j = 0; j < c.kept.size(); ++j) EXPECT_TRUE(w.TakeParam(c.params[c.kept[j]].name).IsValid());
+    EXPECT_EQ(w.GetParamCount(), 0);
+
+    // The same through the wrapper of an item taken over whole.
+    auto* item = new KNetlistItemData(1);
+    fill(*item);
+    {
+        KNetlistItem taken(item);
+        expectKept(taken);
+        EXPECT_EQ(taken.RebuildParamIndex(), 0);
+    }
+    EXPECT_EQ(item->Release(), 0u);
+    EXPECT_TRUE(m_Host.Asserts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RebuildIndex,
+    ::testing::Values(
+        RebuildCase{"NothingToDrop", {{"A", Given::Set}, {"B", Given::Set}}, {0, 1}},
+        RebuildCase{"UnsetRealFirst", {{"U", Given::UnsetReal}, {"A", Given::Set}, {"B", Given::Set}}, {2, 1}},
+        RebuildCase{"InvalidInTheMiddle",
+                    {{"A", Given::Set}, {"I", Given::Invalid}, {"B", Given::Set}, {"C", Given::Set}},
+                    {0, 3, 2}},
+        RebuildCase{"EmptyTextLast", {{"A", Given::Set}, {"B", Given::Set}, {"S", Given::EmptyText}}, {0, 1}},
+        RebuildCase{"UnsetIntegerReplacedByAnUnsetLast",
+                    {{"N", Given::UnsetInteger}, {"A", Given::Set}, {"B", Given::Set}, {"S", Given::EmptyText}},
+                    {2, 1}},
+        RebuildCase{"FirstMiddleAndLast",
+                    {{"U", Given::UnsetReal},
+                     {"A", Given::Set},
+                     {"I", Given::Invalid},
+                     {"B", Given::Set},
+                     {"C", Given::Set},
+                     {"S", Given::EmptyText}},
+                    {4, 1, 3}},
+        RebuildCase{"ANameTwiceAroundAnUnset",
+                    {{"X", Given::Set}, {"U", Given::UnsetReal}, {"X", Given::Set}, {"Y", Given::Set}},
+                    {0, 3, 2}},
+        RebuildCase{"AllDropped", {{"I", Given::Invalid}, {"U", Given::UnsetReal}, {"S", Given::EmptyText}}, {}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 TEST_F(NetItemTest, TwentyThousandParametersCostTheIndexALinearNumberOfSteps)
 {
     constexpr int32_t n = 20000;
@@ -322,8 +419,9 @@ TEST_F(NetItemTest, TwentyThousandParametersCostTheIndexALinearNumberOfSteps)
     for (int32_t i = 0; i < n / 2; ++i) w.SwapParams(i, n - i);
     for (int32_t i = n; i >= 0; i -= 2) EXPECT_TRUE(w.TakeParam(w.GetParamAt(i).Name()).IsValid());
     while (w.GetParamCount() > 0) w.TakeParam(w.GetParamAt(0).Name());
-    // A few steps per parameter for each pass; a rebuild or a scan per change costs n each.
-    EXPECT_LT(w.IndexOperations(), 20u * n);
+    // A few steps and visits per parameter for each pass; a rebuild of the index or a scan of
+    // either list per change costs n each.
+    EXPECT_LT(w.IndexOperations(), 40u * n);
     EXPECT_TRUE(m_Host.Asserts().empty());
 }
 

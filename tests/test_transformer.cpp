@@ -2,10 +2,13 @@
 // objects, driven in-process with the stand-in host's factories behind them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <sstream>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "netitems.h"
 #include "sim_options.h"
@@ -607,6 +610,89 @@ TEST_F(TransformerTest, AnItemFromTheContextIsAnInstanceWithoutTheElementsConnec
     lent->Release();
     item->Release();
 }
+
+struct LentCase {
+    const char* label;
+    std::vector<std::pair<const char*, KVarData>> lent;
+    std::vector<const char*> kept;  // names of the new item's parameters, in order
+};
+
+void PrintTo(const LentCase& c, std::ostream* os) { *os << c.label; }
+
+class LentItemTable : public TransformerTest, public ::testing::WithParamInterface<LentCase> {};
+
+// Unset values and empty texts are parameters like any other: none is dropped or moved.
+TEST_P(LentItemTable, KeepsEveryParameterInItsOrderButTheConnectionOnes)
+{
+    const LentCase& c = GetParam();
+    auto* lent = new standin::HostNetlistItem("SUB", "X4");
+    for (const auto& [name, value] : c.lent) lent->Param(name, value);
+    standin::HostTransformContext context;
+    context.item = lent;
+    Probe probe;
+    probe.body = [](Probe& self, qvn::KNetlistItem&) { return self.NewItemFromContext(1, 2); };
+    auto* item = new standin::HostNetlistItem("D", "U1");
+    IKNetlistItem* out = nullptr;
+    ASSERT_EQ(probe.TransformEx(item, &out, nullptr, 0, &context, nullptr, nullptr), S_OK);
+    EXPECT_EQ(ParamNames(out), std::vector<std::string>(c.kept.begin(), c.kept.end()));
+    int32_t count = 0;
+    out->GetParamCount(&count);
+    for (int32_t i = 0; i < count && i < static_cast<int32_t>(c.kept.size()); ++i) {
+        const auto from = std::find_if(c.lent.begin(), c.lent.end(),
+                                       [&](const auto& p) { return std::strcmp(p.first, c.kept[i]) == 0; });
+        ASSERT_NE(from, c.lent.end());
+        const KVarData& want = from->second;
+        IKNetlistParam* p = nullptr;
+        int32_t type = 0, n = 0;
+        double real = 0.0;
+        const char* text = nullptr;
+        out->GetParam(i, &p);
+        p->GetValueType(&type);
+        EXPECT_EQ(static_cast<uint32_t>(type), want.GetType()) << c.kept[i];
+        if (want.GetType() == KVarData::kText) {
+            const char* wanted = nullptr;
+            want.GetString(0, &wanted);
+            p->GetString(0, &text);
+            EXPECT_STREQ(text, wanted) << c.kept[i];
+        } else if (want.GetType() == KVarData::kReal) {
+            double wanted = 0.0;
+            want.GetDouble(0, &wanted);
+            p->GetDouble(0, &real);
+            EXPECT_EQ(real, wanted) << c.kept[i];
+        } else {
+            int32_t wanted = 0;
+            want.GetInt(0, &wanted);
+            p->GetInt(0, &n);
+            EXPECT_EQ(n, wanted) << c.kept[i];
+        }
+    }
+    EXPECT_EQ(out->Release(), 0u);
+    lent->Release();
+    item->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LentItemTable,
+    ::testing::Values(LentCase{"UnsetReal",
+                               {{"A", KVarData(1.0)},
+                                {"U", KVarData(1.7976931348623157e308)},
+                                {"B", KVarData(2.0)},
+                                {"C", KVarData(3.0)}},
+                               {"A", "U", "B", "C"}},
+                      LentCase{"EmptyText", {{"A", KVarData(1.0)}, {"S", KVarData("")}, {"B", KVarData(2.0)}}, {"A", "S", "B"}},
+                      LentCase{"UnsetRealAndEmptyTextTogetherLast",
+                               {{"NCONN", KVarData(2)},
+                                {"A", KVarData(1.0)},
+                                {"U", KVarData(1.7976931348623157e308)},
+                                {"S", KVarData("")}},
+                               {"A", "U", "S"}},
+                      LentCase{"UnsetIntegerBetweenTheConnectionOnes",
+                               {{"PORT_NAME", KVarData("p")},
+                                {"N", KVarData(2147483647)},
+                                {"NCONN", KVarData(2)},
+                                {"B", KVarData(2.0)}},
+                               {"N", "B"}}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(TransformerTest, AMergedPairIsTransformedAndLetGo)
 {

@@ -255,7 +255,7 @@ int32_t KNetlistItem::GetParamCount() const
     return n;
 }
 
-KVarParam& KNetlistItem::GetParamAt(int32_t index) { return m_netlistData->Params().at(static_cast<size_t>(index)); }
+KVarParam& KNetlistItem::GetParamAt(int32_t index) { return ParamList().at(static_cast<size_t>(index)); }
 
 KNodeVal KNetlistItem::GetNode(int32_t index) const { return m_netlistData ? m_netlistData->GetNode(index) : KNodeVal(); }
 
@@ -335,7 +335,7 @@ KVarData KNetlistItem::TakeParam(const char* name)
 {
     const int32_t index = FindParamIndex(name);
     if (index < 0) return InvalidVarData();
-    std::vector<KVarParam>& params = m_netlistData->Params();
+    auto params = ParamList();
     if (!Check(index < static_cast<int>(params.size()), sites::kBuilderTakeIndex)) return InvalidVarData();
     KVarData value = params[static_cast<size_t>(index)].Value();
     const int32_t last = static_cast<int32_t>(params.size()) - 1;
@@ -429,7 +429,7 @@ int32_t KNetlistItem::AddParamObj(const KVarParam& param)
 void KNetlistItem::SwapParams(int32_t index1, int32_t index2)
 {
     if (!m_netlistData) return;
-    std::vector<KVarParam>& params = m_netlistData->Params();
+    auto params = ParamList();
     const int32_t cParams = static_cast<int32_t>(params.size());
     const bool ok1 = Check(index1 >= 0 && index1 < cParams, sites::kBuilderSwap1);
     const bool ok2 = Check(index2 >= 0 && index2 < cParams, sites::kBuilderSwap2);
@@ -452,24 +452,35 @@ void KNetlistItem::SwapParams(int32_t index1, int32_t index2)
 
 int32_t KNetlistItem::RebuildParamIndex()
 {
+    int32_t dropped = 0;
+    if (m_netlistData) {
+        auto params = ParamList();
+        // The last parameter kept so far takes the place of a dropped one (and is looked at
+        // there in turn); the list then ends where the kept ones end, so none stays twice.
+        size_t kept = params.size();
+        for (size_t i = 0; i < kept;) {
+            const KVarParam& p = params[i];
+            if (p.HasValidValue() && !p.Value().IsUnset()) {
+                ++i;
+                continue;
+            }
+            if (i != --kept) params[i] = params[kept];
+            ++dropped;
+        }
+        params.resize(kept);
+    }
+    IndexParams();
+    return dropped;
+}
+
+void KNetlistItem::IndexParams()
+{
     m_paramIndex.clear();
     m_lastFound = m_paramIndex.end();
     m_iterVec.clear();
-    if (!m_netlistData) return 0;
-    std::vector<KVarParam>& params = m_netlistData->Params();
-    int32_t last = static_cast<int32_t>(params.size()) - 1, overwritten = 0;
-    for (int32_t i = 0; i <= last;) {
-        KVarParam& p = params[static_cast<size_t>(i)];
-        if (p.HasValidValue() && !p.Value().IsUnset()) {
-            m_iterVec.push_back(IndexAt(p.Name(), i));
-            ++i;
-        } else {
-            p = params[static_cast<size_t>(last)];
-            --last;
-            ++overwritten;
-        }
-    }
-    return overwritten;
+    if (!m_netlistData) return;
+    auto params = ParamList();
+    for (size_t i = 0; i < params.size(); ++i) m_iterVec.push_back(IndexAt(params[i].Name(), static_cast<int32_t>(i)));
 }
 
 int32_t KNetlistItem::RenameParam(const char* oldName, const char* newName)

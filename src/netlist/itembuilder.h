@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/report.h"
@@ -23,6 +24,43 @@ enum CopyFlags : int32_t {
     kUpperNames = 0x80,
     kLowerNames = 0x100,
     kCopyAll = 0x2E,
+};
+
+// A list whose element visits are tallied: each element read or written counts one, and a
+// walk from begin() counts the whole length, so that a scan shows in what a change costs.
+template <class List>
+class VisitCounted {
+public:
+    using Items = std::remove_reference_t<List>;
+    VisitCounted(List items, uint64_t& tally) : m_items(items), m_tally(&tally) {}
+    typename Items::reference operator[](size_t i)
+    {
+        ++*m_tally;
+        return m_items[i];
+    }
+    typename Items::reference at(size_t i)
+    {
+        ++*m_tally;
+        return m_items.at(i);
+    }
+    typename Items::iterator begin()
+    {
+        *m_tally += m_items.size();
+        return m_items.begin();
+    }
+    typename Items::iterator end() { return m_items.end(); }
+    size_t size() const { return m_items.size(); }
+    void push_back(const typename Items::value_type& item)
+    {
+        ++*m_tally;
+        m_items.push_back(item);
+    }
+    void resize(size_t n) { m_items.resize(n); }
+    void clear() { m_items.clear(); }
+
+private:
+    List m_items;
+    uint64_t* m_tally;
 };
 
 class KNetlistItem {
@@ -74,7 +112,12 @@ public:
     int32_t AddParam(const KVarParam& param) { return AddParamObj(param); }
     int32_t AddParamObj(const KVarParam& param);
     void SwapParams(int32_t index1, int32_t index2);
+    // Drops every invalid or unset parameter (the last one takes its place, the list
+    // shrinks) and indexes the rest; returns how many were dropped.
     int32_t RebuildParamIndex();
+    // Indexes the parameters as the list holds them, dropping none: after the list was
+    // changed behind the wrapper.
+    void IndexParams();
     int32_t RenameParam(const char* oldName, const char* newName);
     void MoveParamTo(const char* name, int32_t index);
     int32_t AddParamCopy(const char* name, const KVarParam& param);
@@ -93,8 +136,8 @@ public:
     void SetInstanceFlag40000(bool on);
     void SetInstanceFlag80000(bool on);
 
-    // Operations on the name index so far (look-ups, insertions, removals, moves): what a
-    // change of the parameter list costs.
+    // Operations on the name index so far (look-ups, insertions, removals, moves) and the
+    // elements of the parameter list and of its entry list visited: what a change costs.
     uint64_t IndexOperations() const { return m_indexOperations; }
 
 private:
@@ -117,15 +160,16 @@ private:
     void RemoveIndex(Index::iterator entry, int32_t at);
     void RebuildSubItems();
     void SetInstanceFlag(int32_t bit, bool on, const CheckSite& site);
+    VisitCounted<std::vector<KVarParam>&> ParamList() { return {m_netlistData->Params(), m_indexOperations}; }
 
     KNetlistItemData* m_netlistData = nullptr;
     Index m_paramIndex;
     Index::iterator m_lastFound;
-    std::vector<Index::iterator> m_iterVec;
+    VisitCounted<std::vector<Index::iterator>> m_iterVec{{}, m_indexOperations};
     std::vector<KNetlistItem*> m_subItems;
     std::vector<KNetlistItem*> m_ownedSubItems;
     bool m_markParams = false;
-    uint64_t m_indexOperations = 0;
+    uint64_t m_indexOperations = 0;  // m_iterVec, made before it, only keeps its address
 };
 
 // A new item: first with the parameters of second appended and the definition name of

@@ -226,7 +226,8 @@ void AsElementItemData(KNetlistItem& step)
         const std::string name = data->Params()[static_cast<size_t>(i)].Name();
         if (name == "NCONN" || name == "PORT_NAME") data->RemoveParam(i);
     }
-    step.RebuildParamIndex();
+    // Unset values and empty texts are parameters of the element too: none is dropped.
+    step.IndexParams();
 }
 }  // namespace
 
