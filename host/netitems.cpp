@@ -245,7 +245,7 @@ HRESULT HostRawParam::GetString(int32_t, const char** out)
 
 HRESULT HostRawParam::GetComplex(int32_t index, qvn::complex* out)
 {
-    const double parts[2] = {At(index), 0.0};
+    const double parts[2] = {At(index), -At(index)};
     std::memcpy(static_cast<void*>(out), parts, sizeof parts);
     return S_OK;
 }

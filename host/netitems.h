@@ -20,7 +20,8 @@ struct HostNode {
 };
 
 // A parameter as a host may report it: its whole type word, whatever values it has to go
-// with it (reals, read as integers too; zero outside them), and no extended data.
+// with it (reals, read as integers too, and as complex numbers v - jv; zero outside them),
+// and no extended data.
 class HostRawParam : public IKNetlistParam {
 public:
     HostRawParam(std::string name, uint32_t typeWord, std::vector<double> values)

@@ -330,6 +330,44 @@ TEST_F(NetlisterEntryTest, TypedReadsThrowForAMissingOrOtherParameter)
     EXPECT_EQ(qvn::ParamNotFoundMessage(nullptr), "Netlister could not find parameter '<NULL name>'");
 }
 
+// The text read by the parameter's type: every text type gives its text, the element's own
+// name among them; any other type is refused.
+struct TextReadCase {
+    const char* label;
+    const char* name;
+    const char* text;  // null: refused
+};
+
+void PrintTo(const TextReadCase& c, std::ostream* os) { *os << c.label; }
+
+class NetlisterEntryTextRead : public NetlisterEntryTest, public ::testing::WithParamInterface<TextReadCase> {
+protected:
+    NetlisterEntryTextRead()
+    {
+        m_Element.params.Add(L"Title", IKParamDef::String, 16).Text(L"mixer");
+        m_Element.params.Add(L"Note", IKParamDef::InfoString, 16).Text(L"see sheet");
+    }
+};
+
+TEST_P(NetlisterEntryTextRead, GivesTheTextOfEveryTextType)
+{
+    const TextReadCase& c = GetParam();
+    if (c.text) {
+        EXPECT_EQ(m_Entry.GetStringByName(c.name), c.text);
+    } else {
+        EXPECT_EQ(ThrownText([&] { m_Entry.GetStringByName(c.name); }), "specified parameter is not a string");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, NetlisterEntryTextRead,
+    ::testing::Values(TextReadCase{"ElementName", "ID", "R1"}, TextReadCase{"String", "TITLE", "mixer"},
+                      TextReadCase{"InfoString", "Note", "see sheet"}, TextReadCase{"FileName", "File", "a.s2p"},
+                      TextReadCase{"Real", "R", nullptr}, TextReadCase{"Integer", "N", nullptr},
+                      TextReadCase{"Enumeration", "Mode", nullptr}, TextReadCase{"Complex", "Z", nullptr},
+                      TextReadCase{"RealVector", "V", nullptr}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 TEST_F(NetlisterEntryTest, ParameterLinesOnlyForGivenRealsAndIntegers)
 {
     std::ostringstream out;

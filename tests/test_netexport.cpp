@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "netitems.h"
 #include "standin.h"
@@ -151,6 +153,7 @@ struct ReadBack {
     bool found = false;
     int32_t type = -1, count = -1;
     double first = 0.0;
+    std::vector<KComplexPair> complexes;  // every element of a complex value, by its index
 };
 
 ReadBack ReadParam(IKNetlistItem* item, const char* wanted)
@@ -166,6 +169,11 @@ ReadBack ReadParam(IKNetlistItem* item, const char* wanted)
         p->GetValueType(&r.type);
         p->GetCount(&r.count);
         p->GetDouble(0, &r.first);
+        for (int32_t k = 0; r.type == KVarData::kComplex && k < r.count; ++k) {
+            KComplexPair z{0.0, 0.0};
+            p->GetComplex(k, reinterpret_cast<qvn::complex*>(&z));
+            r.complexes.push_back(z);
+        }
         break;
     }
     return r;
@@ -197,6 +205,34 @@ TEST_F(NetExportTest, HostTypeWordsThatDoNotFitTheirValuesAreCopiedSafely)
         EXPECT_EQ(out->Release(), 0u);
     }
     EXPECT_TRUE(m_Client.errors.empty());
+    EXPECT_EQ(item->Release(), 0u);
+}
+
+TEST_F(NetExportTest, AHostComplexArrayIsTranslatedWhole)
+{
+    Load();
+    auto* item = new standin::HostNetlistItem("First_Model_Name_Here", "U1");
+    item->Param("ID", KVarData("U1"))
+        .RawParam("Z", 0x40000008u, {1.0, 2.0, 3.0})  // under the host's array flag
+        .RawParam("W", 0x8u, {4.0, 5.0})
+        .RawParam("S", 0x8u, {6.0});
+    IKNetlistItem* out = nullptr;
+    ASSERT_EQ(ToVoran(item, &out), S_OK);
+    const std::vector<std::pair<const char*, std::vector<double>>> expected = {
+        {"Z", {1.0, 2.0, 3.0}}, {"W", {4.0, 5.0}}, {"S", {6.0}}};
+    for (const auto& [name, values] : expected) {
+        SCOPED_TRACE(name);
+        const ReadBack r = ReadParam(out, name);
+        EXPECT_TRUE(r.found);
+        EXPECT_EQ(r.type, 8);
+        ASSERT_EQ(r.count, static_cast<int32_t>(values.size()));
+        for (size_t k = 0; k < values.size(); ++k) {
+            EXPECT_EQ(r.complexes[k].re, values[k]) << "element " << k;
+            EXPECT_EQ(r.complexes[k].im, -values[k]) << "element " << k;
+        }
+    }
+    EXPECT_TRUE(m_Client.errors.empty());
+    EXPECT_EQ(out->Release(), 0u);
     EXPECT_EQ(item->Release(), 0u);
 }
 

@@ -32,7 +32,7 @@ public:
     HRESULT QVN_STDCALL GetInt(int32_t i, int32_t* v) override { return *v = static_cast<int32_t>(At(i)), S_OK; }
     HRESULT QVN_STDCALL GetDouble(int32_t i, double* v) override { return *v = At(i), S_OK; }
     HRESULT QVN_STDCALL GetString(int32_t, const char** v) override { return *v = m_text, S_OK; }
-    HRESULT QVN_STDCALL GetComplex(int32_t, complex* v) override { return *v = complex(At(0), 1.0), S_OK; }
+    HRESULT QVN_STDCALL GetComplex(int32_t i, complex* v) override { return *v = complex(At(i), -At(i)), S_OK; }
     HRESULT QVN_STDCALL GetValueType(int32_t* t) override { return *t = m_code, S_OK; }
     HRESULT QVN_STDCALL GetParamType(int32_t* t) override { return *t = 0, S_OK; }
     HRESULT QVN_STDCALL GetFlags(int32_t* f) override { return *f = 0, S_OK; }
@@ -118,6 +118,14 @@ TEST(VarData, FilledFromHostParameters)
     v.Assign(&texts);
     EXPECT_TRUE(v == "R2");
     EXPECT_FALSE(v.IsUnset());
+    // A complex array is no single value: never unset, written and compared by its first element.
+    FixedParam complexes(8, {1.5, 2.5});
+    v.Assign(&complexes);
+    EXPECT_FALSE(v.IsUnset());
+    EXPECT_EQ(Form(v), "(1.5,-1.5)");
+    EXPECT_TRUE(v == complex(1.5, -1.5));
+    EXPECT_FALSE(v == KVarData(v));
+    EXPECT_FALSE(v.RealPart().IsValid());
 }
 
 // A host's type word that does not fit the values it reports: what the value keeps of it.
@@ -134,6 +142,25 @@ struct WordCase {
 
 void PrintTo(const WordCase& c, std::ostream* out) { *out << c.label; }
 
+// Element i as the getter of the value's code reads it; a complex element by its real part,
+// its imaginary part being the negation the host reported.
+double ElementOf(const KVarData& v, int32_t i)
+{
+    double d = 0.0;
+    int32_t n = 0;
+    complex z;
+    switch (v.GetType()) {
+    case KVarData::kReal: v.GetDouble(i, &d); return d;
+    case KVarData::kInteger:
+    case KVarData::kInteger2: v.GetInt(i, &n); return n;
+    case KVarData::kComplex:
+        v.GetComplex(i, &z);
+        EXPECT_EQ(z.imag(), -z.real());
+        return z.real();
+    default: return 0.0;
+    }
+}
+
 class HostTypeWord : public ::testing::TestWithParam<WordCase> {};
 
 TEST_P(HostTypeWord, DescribesThePayloadThatWasBuilt)
@@ -145,21 +172,16 @@ TEST_P(HostTypeWord, DescribesThePayloadThatWasBuilt)
         v.Assign(&param);
         EXPECT_EQ(v.GetType(), c.code);
         EXPECT_EQ(v.IsArray(), c.array);
-        EXPECT_EQ(v.Count(), c.count);
+        ASSERT_EQ(v.Count(), c.count);
         EXPECT_EQ(v.IsValid(), c.valid);
-        double first = 0.0;
-        int32_t n = 0;
-        complex z;
-        switch (v.GetType()) {
-        case KVarData::kReal: v.GetDouble(0, &first); break;
-        case KVarData::kInteger:
-        case KVarData::kInteger2: v.GetInt(0, &n), first = n; break;
-        case KVarData::kComplex: v.GetComplex(0, &z), first = z.real(); break;
-        default: break;
-        }
-        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(ElementOf(v, 0), c.first);
         KVarData copy(v);  // a copy frees what it copied, and only that
         EXPECT_EQ(copy.TypeWord(), v.TypeWord());
+        // An array holds every value the host gave, and so does its copy.
+        for (int32_t i = 1; i < c.count; ++i) {
+            EXPECT_EQ(ElementOf(v, i), c.values[static_cast<size_t>(i)]) << "element " << i;
+            EXPECT_EQ(ElementOf(copy, i), c.values[static_cast<size_t>(i)]) << "copied element " << i;
+        }
         v.Assign(&param);  // assigning again frees the first payload
         v.Clear();
         EXPECT_EQ(v.TypeWord(), static_cast<uint32_t>(KVarData::kInteger));
@@ -176,6 +198,9 @@ INSTANTIATE_TEST_SUITE_P(
                       WordCase{"SecondIntegerKindIsNoArray", 0x40000003u, {4.0, 5.0}, 3, false, 1, 4.0, true},
                       WordCase{"InterfaceWithTwoValues", 0x40000010u, {1.0, 2.0}, 16, false, 1, 0.0, true},
                       WordCase{"ComplexUnderTheArrayFlag", 0x40000008u, {3.0}, 8, false, 1, 3.0, true},
+                      WordCase{"OnePlainComplex", 0x8u, {3.0}, 8, false, 1, 3.0, true},
+                      WordCase{"ComplexArrayKeepsTheFlag", 0x40000008u, {1.0, 2.0, 3.0}, 8, true, 3, 1.0, true},
+                      WordCase{"PlainComplexArray", 0x8u, {1.0, 2.0, 3.0}, 8, true, 3, 1.0, true},
                       WordCase{"RealArrayKeepsTheFlag", 0x40000002u, {1.0, 2.0, 3.0}, 2, true, 3, 1.0, true},
                       WordCase{"PlainRealArray", 0x2u, {1.0, 2.0}, 2, true, 2, 1.0, true},
                       WordCase{"InvalidOneReal", 0xC0000002u, {4.0}, 2, false, 1, 4.0, false}),

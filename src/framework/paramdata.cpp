@@ -13,6 +13,7 @@
 #include "foundation/textbuf.h"
 #include "framework/paramarray.h"
 #include "framework/paramdef.h"
+#include "framework/paramutil.h"
 #include "framework/write_epoch.h"
 #include "qvn/host.h"
 
@@ -27,12 +28,6 @@ bool IsRealKind(int32_t t)
 {
     return t == IKParamDef::Real || t == IKParamDef::Integer || t == IKParamDef::Enumeration ||
            t == IKParamDef::RealVector;
-}
-
-bool IsTextKind(int32_t t)
-{
-    return t == IKParamDef::String || t == IKParamDef::ElementName || t == IKParamDef::InfoString ||
-           t == IKParamDef::FileName;
 }
 
 double UnsetMarker(int32_t t)

@@ -7,9 +7,17 @@
 
 #include "foundation/complex.h"
 #include "framework/vardim.h"
+#include "qvn/paramdef.h"
 #include "qvn/params.h"
 
 namespace qvn {
+
+// The parameter types whose value is a text.
+inline constexpr bool IsTextKind(int32_t type)
+{
+    return type == IKParamDef::String || type == IKParamDef::ElementName || type == IKParamDef::InfoString ||
+           type == IKParamDef::FileName;
+}
 
 // A null parameter reads as zero, a null text and failing writes.
 class KParamAccess {

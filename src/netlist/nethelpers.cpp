@@ -9,6 +9,7 @@
 #include "foundation/convert.h"
 #include "foundation/hostbind.h"
 #include "foundation/numeric.h"
+#include "framework/paramutil.h"
 #include "netlist/factoryrec.h"
 #include "qvn/model.h"
 #include "qvn/paramdef.h"
@@ -147,9 +148,7 @@ bool ReadComplexParam(IKParameterData* param, complex* out)
 
 bool ReadStringParam(IKParameterData* param, std::string* out)
 {
-    if (!param) return false;
-    const int32_t type = TypeOf(param);
-    if (type != IKParamDef::String && type != IKParamDef::InfoString && type != IKParamDef::FileName) return false;
+    if (!param || !IsTextKind(TypeOf(param))) return false;
     const wchar_t* text = nullptr;
     if (FAILED(param->GetString(&text))) return false;
     KNarrowFromWide narrow(text);

@@ -27,6 +27,19 @@ using qvn::complex;
 namespace {
 constexpr double kRelTolerance = 1e-6;
 bool IsIntegerCode(uint32_t code) { return code == KVarData::kInteger || code == KVarData::kInteger2; }
+
+// Fills an empty array with count elements read one by one, each preset to zero.
+template <class T, class Read>
+void ReadElements(SimpleDataArray<T>& to, int32_t count, Read read)
+{
+    to.Init();
+    to.Allocate(count);
+    for (int32_t i = 0; i < count; ++i) {
+        T v{};
+        read(i, &v);
+        to[i] = v;
+    }
+}
 }  // namespace
 
 KVarData::KVarData(const complex& value)
@@ -56,29 +69,22 @@ void KVarData::Assign(IKNetlistParam* param)
     int32_t count = 0;
     param->GetCount(&count);
     const uint32_t type = GetType();
-    if (count >= 2 && (type == kReal || type == kInteger)) {
+    if (count >= 2 && (type == kReal || type == kInteger || type == kComplex)) {
         SetArray(true);
-        if (type == kReal) {
-            m_P.reals.Init();
-            m_P.reals.Allocate(count);
-            for (int32_t i = 0; i < count; ++i) {
-                double v = 0.0;
-                param->GetDouble(i, &v);
-                m_P.reals[i] = v;
-            }
-        } else {
-            m_P.ints.Init();
-            m_P.ints.Allocate(count);
-            for (int32_t i = 0; i < count; ++i) {
-                int32_t v = 0;
-                param->GetInt(i, &v);
-                m_P.ints[i] = v;
-            }
-        }
+        // Every element of the host's array, complex ones too: a read at index 0 alone
+        // would drop the rest.
+        if (type == kComplex)
+            ReadElements(m_P.complexes, count, [param](int32_t i, KComplexPair* v) {
+                param->GetComplex(i, reinterpret_cast<complex*>(v));
+            });
+        else if (type == kReal)
+            ReadElements(m_P.reals, count, [param](int32_t i, double* v) { param->GetDouble(i, v); });
+        else
+            ReadElements(m_P.ints, count, [param](int32_t i, int32_t* v) { param->GetInt(i, v); });
         return;
     }
-    // Texts and complex values are read as one element whatever the count, so that a text
-    // always has its characters and a complex value its first element.
+    // A text is read once whatever the count, so that it always has its characters; a
+    // complex value of at most one element is one element without the array flag.
     switch (type) {
     case kReal: param->GetDouble(0, &m_P.d); break;
     case kInteger:
