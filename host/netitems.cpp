@@ -1,5 +1,6 @@
 #include "netitems.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace standin {
@@ -274,18 +275,49 @@ HRESULT HostRawParam::GetExtendedData(EXTENDEDDATA** out)
     return S_OK;
 }
 
-HRESULT HostUnknown::QueryInterface(REFIID riid, void** out)
+namespace {
+HRESULT ReadNamed(const std::vector<std::pair<std::string, double>>& variables, const char* name, double* out)
 {
-    if (riid != qvn::kIID_IUnknown) return E_NOINTERFACE;
+    for (const auto& [n, v] : variables)
+        if (name && n == name) {
+            *out = v;
+            return S_OK;
+        }
+    return E_FAIL;
+}
+}  // namespace
+
+HRESULT HostVariableReader::ReadVariable(const char* name, double* out, int32_t one)
+{
+    asked.emplace_back(name ? name : "", one);
+    return ReadNamed(variables, name, out);
+}
+
+HRESULT HostEnvironment::QueryInterface(REFIID riid, void** out)
+{
+    if (riid != qvn::kIID_IUnknown && riid != qvn::kIID_IKEnvironmentData) return E_NOINTERFACE;
     AddRef();
-    *out = this;
+    *out = static_cast<IKEnvironmentData*>(this);
     return S_OK;
+}
+
+HRESULT HostEnvironment::GetReal(double* out)
+{
+    *out = real;
+    return realResult;
+}
+
+HRESULT HostEnvironment::GetNoiseTemperature(double* inOut)
+{
+    handedIn.push_back(*inOut);
+    *inOut = noiseTemperature;
+    return noiseResult;
 }
 
 HRESULT HostTransformContext::GetCount(int32_t* out)
 {
-    *out = 1;
-    return S_OK;
+    if (SUCCEEDED(countResult)) *out = countAnswer;
+    return countResult;
 }
 
 HRESULT HostTransformContext::GetFrequency(double* out)
@@ -309,21 +341,19 @@ HRESULT HostTransformContext::GetOptionSet(IUserOptions** out)
 
 HRESULT HostTransformContext::GetVariableReader(IKVariableReader** out)
 {
-    *out = nullptr;
-    return E_NOTIMPL;
+    *out = reader;
+    return reader ? S_OK : E_NOTIMPL;
 }
 
 HRESULT HostTransformContext::GetVariable(const char* name, double* out)
 {
-    for (const auto& [n, v] : variables)
-        if (name && n == name) {
-            *out = v;
-            return S_OK;
-        }
-    return E_FAIL;
+    return ReadNamed(variables, name, out);
 }
 
-HRESULT HostTransformContext::QueryFlag(int32_t) { return S_FALSE; }
+HRESULT HostTransformContext::QueryFlag(int32_t value)
+{
+    return std::find(flags.begin(), flags.end(), value) != flags.end() ? S_OK : S_FALSE;
+}
 
 HRESULT HostTransformContext::GetItem(int32_t, int32_t, IKNetlistItem** out)
 {
@@ -331,9 +361,12 @@ HRESULT HostTransformContext::GetItem(int32_t, int32_t, IKNetlistItem** out)
     return item ? S_OK : E_FAIL;
 }
 
-HRESULT HostTransformContext::GetIndexFor(int32_t* out, const double*, int32_t count, int32_t)
+HRESULT HostTransformContext::GetIndexFor(int32_t* out, const double* values, int32_t n, int32_t)
 {
-    *out = count;
+    const std::vector<double> list(values, values + n);
+    auto known = std::find(indexLists.begin(), indexLists.end(), list);
+    if (known == indexLists.end()) known = indexLists.insert(known, list);
+    *out = static_cast<int32_t>(known - indexLists.begin()) + 1;
     return S_OK;
 }
 
@@ -359,8 +392,8 @@ HRESULT HostTransformContext::GetClient(ITransformClient** out)
 
 HRESULT HostTransformContext::GetEnvironment(IUnknown** out)
 {
-    *out = nullptr;
-    return E_FAIL;
+    *out = environment;
+    return environment ? S_OK : E_FAIL;
 }
 
 }  // namespace standin

@@ -101,16 +101,52 @@ private:
     ULONG m_refs = 1;
 };
 
-// A plain COM object that counts its references, for extended interfaces.
-class HostUnknown : public IUnknown {
+// A COM object of interface I that answers IUnknown, counts its references and is never freed
+// through them.
+template <class I>
+class HostCounted : public I {
 public:
-    HRESULT QVN_STDCALL QueryInterface(REFIID riid, void** out) override;
+    HRESULT QVN_STDCALL QueryInterface(REFIID riid, void** out) override
+    {
+        if (riid != qvn::kIID_IUnknown) return E_NOINTERFACE;
+        AddRef();
+        *out = static_cast<IUnknown*>(this);
+        return S_OK;
+    }
     ULONG QVN_STDCALL AddRef() override { return ++m_refs; }
     ULONG QVN_STDCALL Release() override { return --m_refs; }
     ULONG References() const { return m_refs; }
 
 private:
     ULONG m_refs = 1;
+};
+
+// A plain COM object that counts its references, for extended interfaces.
+class HostUnknown : public HostCounted<IUnknown> {};
+
+// The context's reader of named variables; it answers the names it holds and records each
+// name it is asked for with the third argument.
+class HostVariableReader : public HostCounted<IKVariableReader> {
+public:
+    HRESULT QVN_STDCALL ReadVariable(const char* name, double* out, int32_t one) override;
+    std::vector<std::pair<std::string, double>> variables;
+    std::vector<std::pair<std::string, int32_t>> asked;
+};
+
+// The environment object behind the context: a real and a noise temperature, each with the
+// result its call gives; the value it writes is written whatever that result.
+class HostEnvironment : public HostCounted<IKEnvironmentData> {
+public:
+    HRESULT QVN_STDCALL QueryInterface(REFIID riid, void** out) override;
+    HRESULT QVN_STDCALL GetReal(double* out) override;
+    HRESULT QVN_STDCALL Reserved4() override { return E_NOTIMPL; }
+    HRESULT QVN_STDCALL Reserved5() override { return E_NOTIMPL; }
+    HRESULT QVN_STDCALL GetNoiseTemperature(double* inOut) override;
+    double real = 0.0;
+    HRESULT realResult = S_OK;
+    double noiseTemperature = 0.0;
+    HRESULT noiseResult = S_OK;
+    std::vector<double> handedIn;  // the values the noise temperature was asked with
 };
 
 // Records the errors and warnings of a translation.
@@ -149,7 +185,16 @@ public:
 
     double frequency = 2e9;
     double temperature = 300.0;
+    int32_t countAnswer = 1;
+    HRESULT countResult = S_OK;
+    // The values that its yes-or-no question answers yes to.
+    std::vector<int32_t> flags;
+    // The lists of reals numbered so far: a list is given its place among them, from 1.
+    std::vector<std::vector<double>> indexLists;
     std::vector<std::pair<std::string, double>> variables;
+    // Lent, as the context lends them: the caller takes no reference of its own.
+    IKVariableReader* reader = nullptr;
+    IUnknown* environment = nullptr;
     ITransformClient* client = nullptr;
     int optionSetRequests = 0;
     // The option set handed out, when set.
