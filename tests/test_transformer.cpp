@@ -44,15 +44,17 @@ public:
     int calls = 0;
 };
 
+std::vector<std::string> HeaderLines(KItemTransformer& t)
+{
+    std::vector<std::string> lines;
+    t.ResetHeaderLines();
+    for (const char* l = nullptr; t.GetNextHeaderLine(&l) == S_OK;) lines.push_back(l);
+    return lines;
+}
+
 class TransformerTest : public ::testing::Test {
 protected:
-    std::vector<std::string> Lines()
-    {
-        std::vector<std::string> lines;
-        m_T.ResetHeaderLines();
-        for (const char* l = nullptr; m_T.GetNextHeaderLine(&l) == S_OK;) lines.push_back(l);
-        return lines;
-    }
+    std::vector<std::string> Lines() { return HeaderLines(m_T); }
     standin::Host m_Host;
     KItemTransformer m_T{"QDX_TO_TEST", 0};
 };
@@ -395,6 +397,8 @@ TEST(MappingHelpers, PhasesAndReferences)
 // A transform whose item step is the test's, to reach the helpers a transform has during a call.
 class Probe : public qvn::KTransformObjImp {
 public:
+    Probe() = default;
+    explicit Probe(IKItemTransformer* owner) { m_owner = owner; }
     std::function<qvn::KNetlistItem*(Probe&, qvn::KNetlistItem&)> body;
     qvn::KNetlistItem* TransformItem(qvn::KNetlistItem& source) override { return body(*this, source); }
 };
@@ -534,6 +538,385 @@ TEST_F(TransformerTest, ASweepValueNamesTheSweepOfItsListEntry)
     EXPECT_EQ(context.sweepEntriesAsked, (std::vector<void*>{&tokens[1], &tokens[0]}));
     item->Release();
 }
+
+// What one case of the helper table has around its call.
+struct HelperScene {
+    explicit HelperScene(KItemTransformer& t) : owner(t) {}
+    KItemTransformer& owner;
+    standin::HostTransformContext context;
+    standin::HostVariableReader reader;
+    standin::HostEnvironment environment;
+    standin::HostUnknown plain;  // an object that offers no environment
+    IKNetlistItem* kept = nullptr;  // an item a maker handed out with a reference of its own
+};
+
+// A helper asked during a call over the source Dev U1 (nodes 3 and 5; W 1.5 and Tag "abc"; one
+// child) for VORAN, whose defaults for Dev hold TOX. A case tells what the helper gave, or makes
+// the item the call hands out, which is then told as the host sees it.
+struct HelperCase {
+    const char* label;
+    void (*arrange)(HelperScene&) = nullptr;  // none: the call has no context
+    std::string (*tell)(Probe&, HelperScene&) = nullptr;
+    qvn::KNetlistItem* (*make)(Probe&, qvn::KNetlistItem& source, HelperScene&) = nullptr;
+    const char* expected = "";
+    bool duringCall = true;  // else told outside any call: no context and no current item
+};
+void PrintTo(const HelperCase& c, std::ostream* os) { *os << c.label; }
+
+// The parts written one after the other, numbers as a stream writes them.
+template <class... Parts>
+std::string Cat(const Parts&... parts)
+{
+    std::ostringstream os;
+    (os << ... << parts);
+    return os.str();
+}
+
+std::string Join(const std::vector<std::string>& texts)
+{
+    std::string all;
+    for (const std::string& t : texts) {
+        if (!all.empty()) all += ' ';
+        all += t;
+    }
+    return all.empty() ? "none" : all;
+}
+
+std::string Describe(const KVarData& v)
+{
+    if (!v.IsValid()) return "invalid";
+    if (v.GetType() == KVarData::kText) return Cat("text ", Text(v));
+    return Cat("real ", Real(v));
+}
+
+std::string Describe(IKNetlistParam* p)
+{
+    KVarData v;
+    v.Assign(p);
+    const char* name = nullptr;
+    p->GetName(&name);
+    if (v.GetType() == KVarData::kText) return Cat(name ? name : "", '=', Text(v));
+    return Cat(name ? name : "", '=', Real(v));
+}
+
+std::string Describe(IKNetlistItem* item)
+{
+    int32_t type = 0, nodes = 0, params = 0, children = 0;
+    const char* definition = nullptr;
+    const char* id = nullptr;
+    item->GetType(&type);
+    item->GetDefinitionName(&definition);
+    item->GetId(&id);
+    item->GetNodeCount(&nodes);
+    item->GetParamCount(&params);
+    item->GetChildCount(&children);
+    std::ostringstream os;
+    os << "type " << type << " '" << (definition ? definition : "") << "' '" << (id ? id : "") << "' nodes";
+    for (int32_t i = 0; i < nodes; ++i) {
+        int32_t number = 0;
+        item->GetNodeNumber(i, &number);
+        os << ' ' << number;
+    }
+    os << " params";
+    for (int32_t i = 0; i < params; ++i) {
+        IKNetlistParam* p = nullptr;
+        item->GetParam(i, &p);
+        os << ' ' << Describe(p);
+    }
+    os << " children " << children;
+    return os.str();
+}
+
+// The folder of the file that holds the library's code in this process.
+std::string ExecutableFolder()
+{
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    const std::string file = path;
+    return file.substr(0, file.rfind('\\'));
+}
+
+std::string FolderShownAsLib(std::string path)
+{
+    std::string folder = ExecutableFolder();
+    folder += '\\';
+    if (path.rfind(folder, 0) == 0) path.replace(0, folder.size(), "<lib>\\");
+    return path;
+}
+
+std::string ModelFiles(KItemTransformer& t)
+{
+    std::vector<std::string> files;
+    char path[KItemTransformer::kPathBuffer];
+    bool restart = true;
+    for (const char* file = nullptr; t.GetNextModelFile(path, &file, &restart, false) == S_OK; file = nullptr)
+        files.push_back(FolderShownAsLib(path));
+    restart = true;
+    const char* second = nullptr;
+    for (const char* file = nullptr; t.GetNextModelFilePair(path, &file, &second, &restart, false) == S_OK;
+         file = nullptr)
+        files.push_back(Cat(FolderShownAsLib(path), ' ', second));
+    return Join(files);
+}
+
+std::string Kelvin(Probe& p, HelperScene& s)
+{
+    std::string text = Cat(p.GetKelvinTemperature());
+    for (const auto& [name, one] : s.reader.asked) text = Cat(text, " asked ", name, '/', one);
+    for (double u : s.environment.handedIn) text = Cat(text, " handed ", u);
+    return Cat(text, " refs ", s.environment.References());
+}
+
+std::string EnvironmentReal(Probe& p, HelperScene& s)
+{
+    const double v = p.GetEnvironmentReal();
+    return Cat(v, " refs ", s.environment.References());
+}
+
+std::string Flags(Probe& p, HelperScene&)
+{
+    const bool seven = p.QueryContextFlag(7);
+    return Cat(seven ? "yes" : "no", p.QueryContextFlag(8) ? " yes" : " no");
+}
+
+std::string Indices(Probe& p, HelperScene&)
+{
+    const int32_t first = p.GetContextIndex({1.0, 2.0});
+    const int32_t second = p.GetContextIndex({1.0});
+    return Cat(first, ' ', second, ' ', p.GetContextIndex({1.0, 2.0}));
+}
+
+// Twice the same line, then the lines the owner writes with the key in use, and after the purge
+// of marked lines.
+std::string HeaderLineOnce(Probe& p, HelperScene& s)
+{
+    const HRESULT first = p.AddHeaderLineOnceForItem("K", "line");
+    const HRESULT second = p.AddHeaderLineOnceForItem("K", "line");
+    s.owner.UseDefinition("Dev");
+    s.owner.UseDefinition("");
+    s.owner.UseHeaderKey("K");
+    const std::string lines = Join(HeaderLines(s.owner));
+    s.owner.PurgeMarkedHeaderLines();
+    return Cat(first, ' ', second, " lines ", lines, " purged ", Join(HeaderLines(s.owner)));
+}
+
+void WithReader(HelperScene& s)
+{
+    s.reader.variables = {{"_TEMPK", 300.5}};
+    s.context.reader = &s.reader;
+}
+
+void WithEnvironment(HelperScene& s)
+{
+    WithReader(s);
+    s.environment.noiseTemperature = 77.0;
+    s.environment.real = 0.25;
+    s.context.environment = &s.environment;
+}
+
+void WithRefusingEnvironment(HelperScene& s)
+{
+    WithEnvironment(s);
+    s.environment.noiseResult = S_FALSE;
+    s.environment.realResult = S_FALSE;
+}
+
+void WithPlainObject(HelperScene& s) { s.context.environment = &s.plain; }
+void WithContext(HelperScene&) {}
+
+class HelperTable : public TransformerTest, public ::testing::WithParamInterface<HelperCase> {};
+
+TEST_P(HelperTable, AnswersFromTheContextAndTheOwnerDuringACall)
+{
+    const HelperCase& c = GetParam();
+    HelperScene scene(m_T);
+    m_Host.Transformers().Defaults("VORAN").models["Dev"] = {KVarParam("TOX", KVarData(4.1e-9))};
+    if (c.arrange) c.arrange(scene);
+    auto* child = new standin::HostNetlistItem("Sub", "S1");
+    auto* source = new standin::HostNetlistItem("Dev", "U1");
+    source->Node(3).Node(5).Param("W", KVarData(1.5)).Param("Tag", KVarData("abc")).Child(child);
+    child->Release();
+    Probe probe(&m_T);
+    std::string seen;
+    probe.body = [&](Probe& self, qvn::KNetlistItem& item) -> qvn::KNetlistItem* {
+        if (c.tell) seen = c.tell(self, scene);
+        return c.make ? c.make(self, item, scene) : nullptr;
+    };
+    IKNetlistItem* out = nullptr;
+    if (c.duringCall) {
+        probe.TransformEx(source, &out, nullptr, 0, c.arrange ? &scene.context : nullptr, nullptr, "VORAN");
+    } else {
+        seen = c.tell(probe, scene);
+    }
+    ULONG left = 0;
+    if (out) {
+        seen = Describe(out);
+        left = out->Release();
+        if (left) seen = Cat(seen, " held ", left);
+    }
+    if (scene.kept) {
+        EXPECT_EQ(scene.kept, out);
+        if (scene.kept == out && left) scene.kept->Release();
+    }
+    EXPECT_EQ(seen, c.expected);
+    EXPECT_EQ(source->Release(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HelperTable,
+    ::testing::Values(
+        HelperCase{.label = "TemperatureWithoutAContext",
+                   .tell = [](Probe& p, HelperScene&) { return Cat(p.GetContextTemperature()); },
+                   .expected = "298.15"},
+        HelperCase{.label = "TemperatureOfTheContext",
+                   .arrange = [](HelperScene& s) { s.context.temperature = 310.5; },
+                   .tell = [](Probe& p, HelperScene&) { return Cat(p.GetContextTemperature()); },
+                   .expected = "310.5"},
+        HelperCase{.label = "FrequencyWithoutAContext",
+                   .tell = [](Probe& p, HelperScene&) { return Cat(p.GetContextFrequency()); },
+                   .expected = "1e+09"},
+        HelperCase{.label = "FrequencyOfTheContext",
+                   .arrange = [](HelperScene& s) { s.context.frequency = 3.5e9; },
+                   .tell = [](Probe& p, HelperScene&) { return Cat(p.GetContextFrequency()); },
+                   .expected = "3.5e+09"},
+        HelperCase{.label = "KelvinWithoutAContext", .tell = Kelvin, .expected = "290 refs 1"},
+        HelperCase{.label = "KelvinOfAContextWithoutReaderOrEnvironment",
+                   .arrange = WithContext,
+                   .tell = Kelvin,
+                   .expected = "290 refs 1"},
+        HelperCase{.label = "KelvinFromTheVariableReader",
+                   .arrange = WithReader,
+                   .tell = Kelvin,
+                   .expected = "300.5 asked _TEMPK/1 refs 1"},
+        HelperCase{.label = "KelvinOfAReaderWithoutTheVariable",
+                   .arrange = [](HelperScene& s) { s.context.reader = &s.reader; },
+                   .tell = Kelvin,
+                   .expected = "290 asked _TEMPK/1 refs 1"},
+        // The environment is asked with 290, not with what the reader gave.
+        HelperCase{.label = "KelvinFromTheEnvironmentOverTheReader",
+                   .arrange = WithEnvironment,
+                   .tell = Kelvin,
+                   .expected = "77 asked _TEMPK/1 handed 290 refs 1"},
+        HelperCase{.label = "KelvinOfAnEnvironmentThatRefuses",
+                   .arrange = WithRefusingEnvironment,
+                   .tell = Kelvin,
+                   .expected = "300.5 asked _TEMPK/1 handed 290 refs 1"},
+        HelperCase{.label = "KelvinOfAnObjectWithoutTheEnvironment",
+                   .arrange = WithPlainObject,
+                   .tell = Kelvin,
+                   .expected = "290 refs 1"},
+        HelperCase{.label = "EnvironmentRealWithoutAContext", .tell = EnvironmentReal, .expected = "1e-06 refs 1"},
+        HelperCase{.label = "EnvironmentRealOfTheEnvironment",
+                   .arrange = WithEnvironment,
+                   .tell = EnvironmentReal,
+                   .expected = "0.25 refs 1"},
+        HelperCase{.label = "EnvironmentRealOfAnEnvironmentThatRefuses",
+                   .arrange = WithRefusingEnvironment,
+                   .tell = EnvironmentReal,
+                   .expected = "1e-06 refs 1"},
+        HelperCase{.label = "EnvironmentRealOfAnObjectWithoutTheEnvironment",
+                   .arrange = WithPlainObject,
+                   .tell = EnvironmentReal,
+                   .expected = "1e-06 refs 1"},
+        HelperCase{.label = "CountWithoutAContext",
+                   .tell = [](Probe& p, HelperScene&) { return Cat(p.GetContextCount()); },
+                   .expected = "2147483647"},
+        HelperCase{.label = "CountOfTheContext",
+                   .arrange = [](HelperScene& s) { s.context.countAnswer = 5; },
+                   .tell = [](Probe& p, HelperScene&) { return Cat(p.GetContextCount()); },
+                   .expected = "5"},
+        HelperCase{.label = "CountOfAContextThatFails",
+                   .arrange = [](HelperScene& s) { s.context.countResult = E_FAIL; },
+                   .tell = [](Probe& p, HelperScene&) { return Cat(p.GetContextCount()); },
+                   .expected = "2147483647"},
+        HelperCase{.label = "CountGivenWithSFalse",
+                   .arrange =
+                       [](HelperScene& s) {
+                           s.context.countResult = S_FALSE;
+                           s.context.countAnswer = 0;
+                       },
+                   .tell = [](Probe& p, HelperScene&) { return Cat(p.GetContextCount()); },
+                   .expected = "0"},
+        HelperCase{.label = "FlagWithoutAContext", .tell = Flags, .expected = "no no"},
+        HelperCase{.label = "FlagTheContextAnswers",
+                   .arrange = [](HelperScene& s) { s.context.flags = {7}; },
+                   .tell = Flags,
+                   .expected = "yes no"},
+        HelperCase{.label = "IndexWithoutAContext", .tell = Indices, .expected = "0 0 0"},
+        HelperCase{.label = "IndexOfTheContextForEachList", .arrange = WithContext, .tell = Indices, .expected = "1 2 1"},
+        HelperCase{.label = "VariableWithoutAContext",
+                   .tell = [](Probe& p, HelperScene&) { return Describe(p.GetVariableValue("gain")); },
+                   .expected = "invalid"},
+        HelperCase{.label = "VariableOfTheContext",
+                   .arrange = [](HelperScene& s) { s.context.variables = {{"Dev.U1.gain", 4.5}}; },
+                   .tell = [](Probe& p, HelperScene&) { return Describe(p.GetVariableValue("gain")); },
+                   .expected = "real 4.5"},
+        HelperCase{.label = "VariableWithoutASuffix",
+                   .arrange = [](HelperScene& s) { s.context.variables = {{"Dev.U1", 2.0}}; },
+                   .tell = [](Probe& p, HelperScene&) { return Describe(p.GetVariableValue(nullptr)); },
+                   .expected = "real 2"},
+        HelperCase{.label = "VariableTheContextLacksIsItsNameAsText",
+                   .arrange = WithContext,
+                   .tell = [](Probe& p, HelperScene&) { return Describe(p.GetVariableValue("gain")); },
+                   .expected = "text Dev_U1_gain"},
+        HelperCase{.label = "HeaderLineOnceForTheCurrentItem",
+                   .tell = HeaderLineOnce,
+                   .expected = "0 1 lines line purged none"},
+        HelperCase{.label = "HeaderLineOnceWithoutACurrentItem",
+                   .tell = HeaderLineOnce,
+                   .expected = "0 0 lines none purged none",
+                   .duringCall = false},
+        HelperCase{.label = "ModelFileBesideTheLibrary",
+                   .tell =
+                       [](Probe& p, HelperScene& s) {
+                           const HRESULT result = p.AddModelFileBesideLibrary("m.s2p");
+                           return Cat(result, ' ', ModelFiles(s.owner));
+                       },
+                   .expected = "0 <lib>\\m.s2p"},
+        HelperCase{.label = "ModelFilePairBesideTheLibrary",
+                   .tell =
+                       [](Probe& p, HelperScene& s) {
+                           const HRESULT result = p.AddModelFilePairBesideLibrary("a.s2p", "tag");
+                           return Cat(result, ' ', ModelFiles(s.owner));
+                       },
+                   .expected = "0 <lib>\\a.s2p tag"},
+        HelperCase{.label = "NewItem",
+                   .make = [](Probe& p, qvn::KNetlistItem&, HelperScene&) { return p.NewItem("R", "R1", 2); },
+                   .expected = "type 1 'R' 'R1' nodes 0 0 params children 0"},
+        HelperCase{.label = "NewItemWithoutAnId",
+                   .make = [](Probe& p, qvn::KNetlistItem&, HelperScene&) { return p.NewItem("R", nullptr, 0); },
+                   .expected = "type 1 'R' '' nodes params children 0"},
+        HelperCase{.label = "NewBlankItem",
+                   .make = [](Probe& p, qvn::KNetlistItem&, HelperScene&) { return p.NewBlankItem(); },
+                   .expected = "type 2 '' '' nodes params children 0"},
+        HelperCase{.label = "NewType4Item",
+                   .make = [](Probe& p, qvn::KNetlistItem&, HelperScene&) { return p.NewType4Item("X9", 2); },
+                   .expected = "type 4 'X' 'X9' nodes 0 0 params children 0"},
+        // Completed with the simulator's defaults; without children, text values in upper case.
+        HelperCase{.label = "NewTargetItemEx",
+                   .make = [](Probe& p, qvn::KNetlistItem& s, HelperScene&) { return p.NewTargetItemEx(s, 0x20, 0x40); },
+                   .expected = "type 1 'Dev' 'U1' nodes 3 5 params W=1.5 Tag=ABC TOX=4.1e-09 children 0"},
+        // The names are not added back: nothing to complete for a model without a name.
+        HelperCase{.label = "NewTargetItemExWithoutNames",
+                   .make = [](Probe& p, qvn::KNetlistItem& s, HelperScene&) { return p.NewTargetItemEx(s, 0x02, 0); },
+                   .expected = "type 1 '' '' nodes 3 5 params W=1.5 Tag=abc children 1"},
+        HelperCase{.label = "NewType2CopyHandsOutTheItem",
+                   .make = [](Probe& p, qvn::KNetlistItem& s,
+                              HelperScene& scene) { return p.NewType2Copy(s, &scene.kept, 0x04, 0x80); },
+                   .expected = "type 2 'Dev' 'U1' nodes params W=1.5 TAG=abc children 1 held 1"},
+        HelperCase{.label = "NewType2CopyWithoutOut",
+                   .make = [](Probe& p, qvn::KNetlistItem& s, HelperScene&) { return p.NewType2Copy(s, nullptr, 0, 0); },
+                   .expected = "type 2 'Dev' 'U1' nodes 3 5 params W=1.5 Tag=abc children 1"},
+        HelperCase{.label = "NewXCopyAddsTheNames",
+                   .make = [](Probe& p, qvn::KNetlistItem& s, HelperScene&) { return p.NewXCopy(s, 0x04); },
+                   .expected = "type 4 'X' 'U1' nodes 3 5 params children 0"},
+        HelperCase{.label = "NewXCopyOfTheParameters",
+                   .make = [](Probe& p, qvn::KNetlistItem& s, HelperScene&) { return p.NewXCopy(s, 0x08); },
+                   .expected = "type 4 'X' 'U1' nodes params W=1.5 Tag=abc children 0"},
+        HelperCase{.label = "NewType4Copy",
+                   .make = [](Probe& p, qvn::KNetlistItem& s, HelperScene&) { return p.NewType4Copy(s, 0x08, 0); },
+                   .expected = "type 4 'Dev' 'U1' nodes 3 5 params children 1"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(TransformerTest, OptionsComeFromTheCallsOptionSetByType)
 {
